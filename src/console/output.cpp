@@ -1,0 +1,69 @@
+// Text pieces on standard output: one write per piece, CR LF line ends.
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/write_through.h"
+
+namespace chiasm {
+
+namespace {
+
+constexpr std::string_view line_end = "\r\n";
+
+// Pieces are short; this holds every piece the program writes without
+// touching the heap, so a piece can always be written even when memory is
+// exhausted.
+constexpr std::size_t local_piece_capacity = 256;
+
+void emit(std::string_view first, std::string_view second, std::string_view third) {
+    const std::size_t size = first.size() + second.size() + third.size();
+    char local[local_piece_capacity];
+    std::string heap;
+    char* piece = local;
+    if (size > sizeof local) {
+        try {
+            heap.resize(size);
+        } catch (const std::bad_alloc&) {
+            report_run_failure(message_no_memory);
+        }
+        piece = heap.data();
+    }
+    std::memcpy(piece, first.data(), first.size());
+    std::memcpy(piece + first.size(), second.data(), second.size());
+    std::memcpy(piece + first.size() + second.size(), third.data(), third.size());
+    const int error = write_through(1, piece, size);
+    if (error != 0) {
+        report_system_failure(error);
+    }
+}
+
+class StandardTextOutput final : public TextOutput {
+public:
+    void write_line(std::string_view text) override { chiasm::write_line(text); }
+    void write_text(std::string_view text) override { chiasm::write_text(text); }
+};
+
+}  // namespace
+
+void write_line(std::string_view text) { emit(text, line_end, {}); }
+
+void write_text(std::string_view text) { emit(text, {}, {}); }
+
+void write_blank_line() { emit(" ", line_end, {}); }
+
+void write_result(std::string_view label, double value) {
+    const std::array<char, 18> field = format_result_number(value);
+    emit(label, std::string_view(field.data(), field.size()), line_end);
+}
+
+TextOutput& standard_output() {
+    static StandardTextOutput output;
+    return output;
+}
+
+}  // namespace chiasm

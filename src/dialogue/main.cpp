@@ -1,0 +1,3 @@
+#include "dialogue/dialogue.h"
+
+int main() { chiasm::run_dialogue(); }
