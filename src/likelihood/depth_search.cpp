@@ -1,1 +1,77 @@
-// placeholder
+// The branch-and-bound search for the deepest mirrored structure.
+#include "likelihood/likelihood.h"
+
+namespace chiasm {
+
+namespace {
+
+// Occurrences of element f in positions a..b.
+inline int window_count(const RemainingCountTable& table, int a, int b, int f) {
+    return table.count[a - 1][f] - table.count[b][f];
+}
+
+}  // namespace
+
+int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int element_count,
+                  int search_depth, bool reuse_elements, LevelPositions& positions,
+                  ElementFlags& element_in_use) {
+    const int q = search_depth;
+    auto& level = positions.entry;
+    for (int f = 1; f <= element_count; ++f) {
+        element_in_use.in_use[f] = false;
+    }
+    int g = 1;
+    level[1] = 1;
+    int best = 0;
+    for (;;) {
+        const int a = level[g];
+        const int e = x.label[a];
+        // Level g must close before the right position of level g - 1; the
+        // sentinel s + 1 at entry 2q + 1 plays that part for level 1.
+        const int b = level[2 * q + 2 - g] - 1;
+        int k = -1;
+        int w = 0;
+        if (a < b) {
+            // The bound counts each available element once: with reuse on
+            // this is not a true bound, and the search may stop short of the
+            // deepest nesting. Results rely on exactly this behaviour.
+            k = g - 1;
+            for (int f = 1; f <= element_count; ++f) {
+                if (!element_in_use.in_use[f] && window_count(table, a, b, f) >= 2) {
+                    ++k;
+                }
+            }
+            w = window_count(table, a, b, e);
+        }
+        if (k <= best) {
+            if (g == 1) {
+                return best;
+            }
+            --g;
+            element_in_use.in_use[x.label[level[g]]] = false;
+            ++level[g];
+        } else if (element_in_use.in_use[e] || w < 2) {
+            ++level[g];
+        } else {
+            // The rightmost partner leaves the widest inside for deeper levels.
+            int p = b;
+            while (x.label[p] != e) {
+                --p;
+            }
+            if (g > best) {
+                best = g;
+            }
+            level[2 * q + 1 - g] = p;
+            if (!reuse_elements) {
+                element_in_use.in_use[e] = true;
+            }
+            if (g == q) {
+                return best;
+            }
+            ++g;
+            level[g] = level[g - 1] + 1;
+        }
+    }
+}
+
+}  // namespace chiasm

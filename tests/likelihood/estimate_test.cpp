@@ -1,0 +1,185 @@
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "likelihood/likelihood.h"
+#include "likelihood_fixtures.h"
+#include "recording_output.h"
+
+namespace chiasm {
+namespace {
+
+using testing::GivenChiasm;
+using testing::Piece;
+using testing::RecordingOutput;
+
+struct EstimateCase {
+    const char* name;
+    std::vector<int> counts;
+    std::int32_t r;
+    int search_depth;
+    int target;
+    bool reuse;
+    std::vector<int> exactly;  // H(1..q)
+    double likelihood;
+    double margin;
+    double margin_tolerance;   // 0: bit for bit
+};
+
+// Each case is the first estimate of a fresh run.
+const EstimateCase estimate_cases[] = {
+    {"road r40", {2, 2, 3, 2}, 40, 4, 3, false, {0, 31, 9, 0}, 0.225, 0.075, 0},
+    {"road r1000", {2, 2, 3, 2}, 1000, 4, 3, false, {38, 640, 304, 18}, 0.322, 0.0179443584, 5e-11},
+    {"road r10000", {2, 2, 3, 2}, 10000, 4, 3, false, {362, 6228, 3196, 214}, 0.341,
+     0.005839520528262573, 0},
+    {"one duplicate level", {2, 4}, 40, 3, 3, true, {3, 24, 13}, 0.325, 0.0901387819, 5e-11},
+    {"single element", {2}, 100, 1, 1, false, {100}, 1.0, 0.1, 0},
+};
+
+class Estimate : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(Estimate, HistogramAndLikelihood) {
+    const EstimateCase& c = GetParam();
+    const GivenChiasm chiasm(c.counts);
+    UniformGenerator g;
+    RecordingOutput progress;
+    DepthHistogram histogram;
+    const LikelihoodResult result = estimate_reordering_likelihood(
+        chiasm.request(c.r, c.search_depth, c.target, c.reuse), g, progress, &histogram);
+
+    std::vector<int> exactly(histogram.exactly.begin() + 1,
+                             histogram.exactly.begin() + 1 + c.search_depth);
+    EXPECT_EQ(exactly, c.exactly);
+    int at_least = 0;
+    for (int k = c.search_depth; k >= 1; --k) {
+        at_least += c.exactly[k - 1];
+        EXPECT_EQ(histogram.at_least[k], at_least) << "K(" << k << ")";
+    }
+    EXPECT_EQ(histogram.at_least[1], c.r);
+    EXPECT_EQ(result.likelihood, c.likelihood);
+    if (c.margin_tolerance == 0) {
+        EXPECT_EQ(result.margin, c.margin);
+    } else {
+        EXPECT_NEAR(result.margin, c.margin, c.margin_tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshRun, Estimate, ::testing::ValuesIn(estimate_cases),
+                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == ' ') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+const std::string header = "Calculating... Type control-C to quit.";
+const std::string ruler = "|---------|---------|---------|---------|";
+
+// Marks written under the ruler, the closing one included, after checking
+// that only the closing mark ends the line.
+int marks_under_ruler(const RecordingOutput& progress) {
+    EXPECT_GE(progress.pieces.size(), 3U);
+    EXPECT_EQ(progress.pieces[0], (Piece{header, true}));
+    EXPECT_EQ(progress.pieces[1], (Piece{ruler, true}));
+    for (std::size_t i = 2; i + 1 < progress.pieces.size(); ++i) {
+        EXPECT_EQ(progress.pieces[i], (Piece{"x", false}));
+    }
+    EXPECT_EQ(progress.pieces.back(), (Piece{"x", true}));
+    return static_cast<int>(progress.pieces.size()) - 2;
+}
+
+TEST(EstimateProgress, MarkCountsUnderTheRuler) {
+    struct MarkCase {
+        std::int32_t r;
+        int marks;  // closing mark included
+    };
+    // From 40 up a mark falls on every multiple of r div 40; below 40 the
+    // marks are spread so that the ruler is filled.
+    const MarkCase cases[] = {{1, 41}, {7, 41}, {39, 41}, {40, 41}, {79, 80},
+                              {100, 51}, {1600, 41}, {1601, 41}};
+    for (const MarkCase& c : cases) {
+        const GivenChiasm chiasm(std::vector<int>{2});
+        UniformGenerator g;
+        RecordingOutput progress;
+        const LikelihoodResult result =
+            estimate_reordering_likelihood(chiasm.request(c.r, 1, 1, false), g, progress);
+        EXPECT_EQ(marks_under_ruler(progress), c.marks) << "r = " << c.r;
+        EXPECT_EQ(result.likelihood, 1.0);
+        EXPECT_EQ(result.margin, std::sqrt(static_cast<double>(c.r)) / c.r);
+    }
+}
+
+// The mark for rearrangement t comes before it is drawn: with r below 40 the
+// marks before t must number floor(40 t / r). Observed through the draws.
+class DrawCountingOutput final : public TextOutput {
+public:
+    explicit DrawCountingOutput(const UniformGenerator& g) : generator(g) {}
+    void write_line(std::string_view) override {}
+    void write_text(std::string_view) override {
+        UniformGenerator probe = generator;
+        std::int32_t draws = 0;
+        UniformGenerator start;  // a fresh generator replays the stream
+        while (start.seed_word != probe.seed_word || start.output_word != probe.output_word) {
+            next_uniform(start);
+            ++draws;
+        }
+        draws_at_mark.push_back(draws);
+    }
+    const UniformGenerator& generator;
+    std::vector<std::int32_t> draws_at_mark;
+};
+
+TEST(EstimateProgress, MarksBelowFortyRearrangementsComeBeforeTheirDraw) {
+    const GivenChiasm chiasm(std::vector<int>{2, 2});  // s = 4 draws per rearrangement
+    const std::int32_t r = 7;
+    UniformGenerator g;
+    DrawCountingOutput progress(g);
+    estimate_reordering_likelihood(chiasm.request(r, 2, 2, false), g, progress);
+    ASSERT_EQ(progress.draws_at_mark.size(), 40U);
+    for (int mark = 1; mark <= 40; ++mark) {
+        // Mark number `mark` is due before the first t with 40 t / r >= mark.
+        int t = 1;
+        while (40 * t / r < mark) {
+            ++t;
+        }
+        EXPECT_EQ(progress.draws_at_mark[mark - 1], (t - 1) * chiasm.s) << "mark " << mark;
+    }
+}
+
+TEST(Estimate, NoRearrangementReachesTheTarget) {
+    // Two elements of two: depth 2 needs the mirror a b b a.
+    const GivenChiasm chiasm(std::vector<int>(10, 2));
+    UniformGenerator g;
+    RecordingOutput progress;
+    const LikelihoodResult result =
+        estimate_reordering_likelihood(chiasm.request(50, 10, 10, false), g, progress);
+    EXPECT_EQ(result.likelihood, 0.0);
+    EXPECT_EQ(result.margin, 0.0);
+}
+
+TEST(Estimate, SecondEstimateContinuesTheStream) {
+    const GivenChiasm chiasm(std::vector<int>{2, 2, 3, 2});
+    UniformGenerator g;
+    RecordingOutput progress;
+    const auto request = chiasm.request(40, 4, 3, false);
+    const LikelihoodResult first = estimate_reordering_likelihood(request, g, progress);
+    DepthHistogram second_histogram;
+    estimate_reordering_likelihood(request, g, progress, &second_histogram);
+    EXPECT_EQ(first.likelihood, 0.225);
+    EXPECT_NE(second_histogram.exactly, (DepthHistogram{}.exactly));
+    // 40 rearrangements of 9 labels: the second estimate starts at draw 361.
+    UniformGenerator replay;
+    for (int i = 0; i < 2 * 40 * 9; ++i) {
+        next_uniform(replay);
+    }
+    EXPECT_EQ(next_uniform(replay), next_uniform(g));
+}
+
+}  // namespace
+}  // namespace chiasm
