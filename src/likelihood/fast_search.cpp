@@ -1,0 +1,248 @@
+// The fast decision whether a rearrangement reaches the target level count.
+//
+// Both modes first ask for the most nested pairs that exist at all, elements
+// repeating freely: half the longest palindromic subsequence, found as the
+// longest common subsequence of the rearrangement and its reverse with the
+// bit-parallel recurrence. Every level that the search places closes a real
+// nesting, so a rearrangement whose nesting stays below the target cannot
+// reach it in either mode. Most rearrangements end there.
+//
+// Without reuse the depth is the largest nesting of distinct elements, and
+// any exact method may decide it: a search over elements rather than
+// positions, pruned against the target. With reuse the depth is what the
+// stepwise search returns, so those steps run as they are, only cheaper,
+// and stop once the best level reaches the target.
+#include "likelihood/fast_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace chiasm {
+
+namespace {
+
+constexpr int words = DecisionWorkspace::words;
+
+void build_count_table(DecisionWorkspace& w) {
+    std::memset(w.count[0], 0, DecisionWorkspace::row);
+    for (int e = 1; e <= w.elements; ++e) {
+        w.count[0][e] = static_cast<std::uint8_t>(w.appearances[e]);
+    }
+    for (int c = 1; c <= w.s; ++c) {
+        std::memcpy(w.count[c], w.count[c - 1], DecisionWorkspace::row);
+        --w.count[c][w.label[c]];
+    }
+}
+
+// Occurrences of e in positions lo..hi.
+inline int window_count(const DecisionWorkspace& w, int lo, int hi, int e) {
+    return w.count[lo - 1][e] - w.count[hi][e];
+}
+
+// ------------------------------------------------------------ without reuse
+
+struct Candidate {
+    int first;  // first occurrence of the element in the window
+    int last;   // last occurrence in the window
+    int element;
+};
+
+// Is there a nesting of `need` more distinct levels inside lo..hi, none of
+// them using an element of `used`?
+bool distinct_nesting(const DecisionWorkspace& w, int lo, int hi, int need, std::uint64_t used) {
+    if (hi - lo + 1 < 2 * need) {
+        return false;
+    }
+    Candidate candidates[max_elements];
+    int count = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        if ((used >> e & 1U) != 0) {
+            continue;
+        }
+        const int inside = window_count(w, lo, hi, e);
+        if (inside >= 2) {
+            const int before = w.appearances[e] - w.count[lo - 1][e];
+            const int base = w.first_occurrence[e];
+            candidates[count++] = {w.occurrence[base + before], w.occurrence[base + before + inside - 1],
+                                   e};
+        }
+    }
+    if (count < need) {
+        return false;
+    }
+    if (need == 1) {
+        return true;
+    }
+    if (nested_pair_bound(w, lo, hi) < need) {
+        return false;
+    }
+    // A pair that lies inside the inner window of another candidate's pair
+    // is never needed first: taking the wider one and then it gives at
+    // least as many levels. The pairs left, ordered by first position, also
+    // have ascending last positions.
+    std::sort(candidates, candidates + count,
+              [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
+    Candidate widest[max_elements];
+    int kept = 0;
+    int reach = 0;
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i].last > reach) {
+            widest[kept++] = candidates[i];
+            reach = candidates[i].last;
+        }
+    }
+    // Wide inner windows first: they are the likeliest to hold the rest.
+    std::sort(widest, widest + kept, [](const Candidate& x, const Candidate& y) {
+        return x.last - x.first > y.last - y.first;
+    });
+    for (int i = 0; i < kept; ++i) {
+        const Candidate& c = widest[i];
+        if (distinct_nesting(w, c.first + 1, c.last - 1, need - 1,
+                             used | (std::uint64_t{1} << c.element))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ with reuse
+
+// Elements with at least two occurrences in lo..hi (no element is ever in
+// use with reuse on).
+int available_elements(const DecisionWorkspace& w, int lo, int hi) {
+    int available = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        available += window_count(w, lo, hi, e) >= 2 ? 1 : 0;
+    }
+    return available;
+}
+
+// The stepwise search with reuse, step for step, stopping once the best
+// level reaches the target. Each level keeps its count of available
+// elements and updates it as its left position moves, so a step costs a
+// few operations instead of a pass over the elements.
+bool stepwise_reaches(DecisionWorkspace& w, int q, int target) {
+    int g = 1;
+    int best = 0;
+    w.level_left[1] = 1;
+    w.level_end[1] = w.s;
+    w.level_available[1] = available_elements(w, 1, w.s);
+    const auto advance = [&w](int level) {
+        const int a = w.level_left[level];
+        if (a < w.level_end[level] && window_count(w, a, w.level_end[level], w.label[a]) == 2) {
+            --w.level_available[level];
+        }
+        w.level_left[level] = a + 1;
+    };
+    for (;;) {
+        const int a = w.level_left[g];
+        const int b = w.level_end[g];
+        const int k = a < b ? g - 1 + w.level_available[g] : -1;
+        if (k <= best) {
+            if (g == 1) {
+                return false;
+            }
+            --g;
+            advance(g);
+            continue;
+        }
+        const int e = w.label[a];
+        const int inside = window_count(w, a, b, e);
+        if (inside < 2) {
+            advance(g);
+            continue;
+        }
+        // The partner is the last occurrence of e at or before b.
+        const int p = w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
+        if (g > best) {
+            best = g;
+            if (best >= target) {
+                return true;
+            }
+        }
+        if (g == q) {
+            return false;  // unreachable: best = q >= target returned above
+        }
+        ++g;
+        w.level_left[g] = a + 1;
+        w.level_end[g] = p - 1;
+        w.level_available[g] = a + 1 < p - 1 ? available_elements(w, a + 1, p - 1) : 0;
+    }
+}
+
+}  // namespace
+
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
+                        int s, int element_count) {
+    w.s = s;
+    w.elements = element_count;
+    int start = 0;
+    int fill[max_elements + 1];
+    for (int e = 1; e <= element_count; ++e) {
+        w.appearances[e] = appearances[e];
+        w.first_occurrence[e] = start;
+        fill[e] = start;
+        start += appearances[e];
+        std::memset(w.match[e], 0, sizeof w.match[e]);
+    }
+    for (int p = 1; p <= s; ++p) {
+        const int e = x.label[p];
+        w.label[p] = static_cast<std::uint8_t>(e);
+        w.occurrence[fill[e]++] = static_cast<std::uint8_t>(p);
+        const int bit = s - p;  // the reverse, read from bit 0
+        w.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+}
+
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
+    if (hi - lo < 1) {
+        return 0;
+    }
+    // The window lo..hi of the reverse occupies bits s-hi .. s-lo.
+    const int low_bit = w.s - hi;
+    const int high_bit = w.s - lo;
+    const int first_word = low_bit / 64;
+    const int last_word = high_bit / 64;
+    std::uint64_t range[words];
+    std::uint64_t v[words];
+    for (int k = first_word; k <= last_word; ++k) {
+        const int from = std::max(low_bit - 64 * k, 0);
+        const int to = std::min(high_bit - 64 * k, 63);
+        const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+        range[k] = upto & ~((std::uint64_t{1} << from) - 1);
+        v[k] = ~std::uint64_t{0};
+    }
+    // Bits outside the range see no match, so below it nothing changes and
+    // no carry enters it; what a carry does above it is not counted.
+    for (int i = lo; i <= hi; ++i) {
+        const std::uint64_t* match = w.match[w.label[i]];
+        std::uint64_t carry = 0;
+        for (int k = first_word; k <= last_word; ++k) {
+            const std::uint64_t m = match[k] & range[k];
+            const std::uint64_t u = v[k] & m;
+            const std::uint64_t partial = v[k] + u;
+            const std::uint64_t sum = partial + carry;
+            carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
+            v[k] = sum | (v[k] & ~m);
+        }
+    }
+    int common = 0;
+    for (int k = first_word; k <= last_word; ++k) {
+        common += std::popcount(~v[k] & range[k]);
+    }
+    return common / 2;
+}
+
+bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements) {
+    if (nested_pair_bound(w, 1, w.s) < target_levels) {
+        return false;
+    }
+    build_count_table(w);
+    if (reuse_elements) {
+        return stepwise_reaches(w, search_depth, target_levels);
+    }
+    return distinct_nesting(w, 1, w.s, target_levels, 0);
+}
+
+}  // namespace chiasm

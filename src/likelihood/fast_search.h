@@ -1,0 +1,51 @@
+// The fast decision "does this rearrangement reach the target level count?",
+// which gives the same answer as deepest_level(...) >= target on every
+// rearrangement, in both modes. Internal to the likelihood library and its
+// tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+
+#include "likelihood/likelihood.h"
+
+namespace chiasm {
+
+// Working storage of one deciding thread, sized by the limits and reused for
+// every rearrangement.
+struct DecisionWorkspace {
+    static constexpr int words = (max_occurrences + 63) / 64;
+    static constexpr int row = 64;  // bytes per count row, elements 1..50
+
+    int s = 0;
+    int elements = 0;
+    std::uint8_t label[max_occurrences + 2]{};  // positions 1..s
+    // Positions of each element in ascending order: occurrence i (from 0) of
+    // element e stands at occurrence[first_occurrence[e] + i].
+    std::uint8_t occurrence[max_occurrences]{};
+    std::int32_t first_occurrence[max_elements + 2]{};
+    std::int32_t appearances[max_elements + 1]{};
+    // count[c][e]: occurrences of e at positions c+1..s (as the remaining
+    // count table, in bytes so that a row compares in a few vector steps).
+    alignas(64) std::uint8_t count[max_occurrences + 1][row]{};
+    // Bit j of match[e] is set where the reversed rearrangement holds e.
+    std::uint64_t match[max_elements + 1][words]{};
+
+    // Per level of the stepwise search.
+    std::int32_t level_left[max_levels + 2]{};
+    std::int32_t level_end[max_levels + 2]{};
+    std::int32_t level_available[max_levels + 2]{};
+};
+
+// Loads a rearrangement (positions 1..s) into the workspace.
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
+                        int s, int element_count);
+
+// True exactly when deepest_level on the loaded rearrangement, with the same
+// search depth and mode, returns at least `target_levels`.
+bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements);
+
+// The most nested pairs, elements repeating freely, within positions lo..hi:
+// half the longest palindromic subsequence. Exposed for tests.
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
+
+}  // namespace chiasm

@@ -1,0 +1,235 @@
+// The fast decision against the reference search: for every target level
+// count T of a rearrangement, reaches_target must say deepest_level >= T.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "likelihood/fast_search.h"
+#include "likelihood/likelihood.h"
+#include "likelihood_fixtures.h"
+
+namespace chiasm {
+namespace {
+
+// A small deterministic source for the test's own choices, apart from the
+// generator under test.
+class Choices {
+public:
+    explicit Choices(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    int below(int bound) {  // 0..bound-1
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % static_cast<std::uint64_t>(bound));
+    }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+
+private:
+    std::uint64_t state_;
+};
+
+struct Description {
+    std::vector<int> counts;
+    bool reuse = false;
+};
+
+// Compares the two on every target from 1 to q for one rearrangement.
+void expect_same_decisions(const LabelSequence& x, const Appearances& appearances, int s,
+                           int elements, bool reuse, const std::string& where) {
+    const int q = reuse ? s / 2 : elements;
+    RemainingCountTable table;
+    for (int e = 1; e <= elements; ++e) {
+        table.count[0][e] = appearances[e];
+    }
+    for (int c = 1; c <= s; ++c) {
+        for (int e = 1; e <= elements; ++e) {
+            table.count[c][e] = table.count[c - 1][e];
+        }
+        --table.count[c][x.label[c]];
+    }
+    LevelPositions positions;
+    ElementFlags flags;
+    positions.entry[2 * q + 1] = s + 1;
+    const int depth = deepest_level(x, table, elements, q, reuse, positions, flags);
+
+    DecisionWorkspace w;
+    load_rearrangement(w, x, appearances, s, elements);
+    for (int target = 1; target <= q; ++target) {
+        ASSERT_EQ(reaches_target(w, q, target, reuse), depth >= target)
+            << where << " depth " << depth << " target " << target;
+    }
+}
+
+void check_random_rearrangements(const Description& d, int rearrangements, std::uint64_t seed) {
+    const testing::GivenChiasm chiasm(d.counts);
+    UniformGenerator g;
+    g.seed_word = -static_cast<std::int32_t>(seed % 1000000 + 2);
+    LabelSequence x;
+    RemainingCountTable table;
+    for (int i = 0; i < rearrangements; ++i) {
+        rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, x, table);
+        std::string where = "counts";
+        for (int c : d.counts) {
+            where += " " + std::to_string(c);
+        }
+        where += d.reuse ? " reuse" : "";
+        where += " rearrangement " + std::to_string(i);
+        expect_same_decisions(x, chiasm.appearances, chiasm.s, chiasm.elements, d.reuse, where);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// Random descriptions within the limits, kept to sizes at which the
+// reference search finishes quickly.
+Description random_description(Choices& choices) {
+    Description d;
+    const int elements = choices.between(1, 14);
+    const int most = choices.between(2, 6);
+    for (int e = 0; e < elements; ++e) {
+        d.counts.push_back(choices.between(2, most));
+    }
+    d.reuse = choices.below(2) == 1;
+    return d;
+}
+
+TEST(FastDecision, AgreesWithReferenceOnRandomDescriptions) {
+    Choices choices(1);
+    for (int i = 0; i < 300; ++i) {
+        const Description d = random_description(choices);
+        check_random_rearrangements(d, 20, static_cast<std::uint64_t>(i));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+std::vector<int> fifty_elements_of_two_hundred() {
+    std::vector<int> counts(49, 2);
+    counts.push_back(102);
+    return counts;
+}
+
+TEST(FastDecision, AgreesAtTheEdgesOfTheLimits) {
+    struct Edge {
+        Description description;
+        int rearrangements;
+    };
+    const Edge edges[] = {
+        {{{2}, false}, 3},
+        {{{2}, true}, 3},
+        {{{200}, true}, 3},
+        {{{200}, false}, 3},
+        {{{100, 100}, true}, 30},
+        {{{199}, true}, 3},
+        {{{2, 198}, true}, 30},
+        {{{40, 40, 40, 40, 40}, true}, 30},
+        {{{40, 40, 40, 40, 40}, false}, 30},
+        {{std::vector<int>(12, 4), false}, 30},
+        {{std::vector<int>(12, 4), true}, 30},
+        {{{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, false}, 30},
+        {{std::vector<int>(50, 2), false}, 10},
+        {{std::vector<int>(50, 2), true}, 10},
+        {{fifty_elements_of_two_hundred(), false}, 3},
+        {{fifty_elements_of_two_hundred(), true}, 3},
+    };
+    std::uint64_t seed = 100;
+    for (const Edge& edge : edges) {
+        check_random_rearrangements(edge.description, edge.rearrangements, seed++);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// Mirrored sequences with a few swaps: deep structures, where random
+// rearrangements rarely go.
+TEST(FastDecision, AgreesOnNearlyMirroredSequences) {
+    Choices choices(7);
+    for (int i = 0; i < 400; ++i) {
+        const int elements = choices.between(1, 12);
+        const int half = choices.between(elements, std::min(40, elements * 3));
+        std::vector<int> sequence;
+        for (int e = 1; e <= elements; ++e) {
+            sequence.push_back(e);
+        }
+        while (static_cast<int>(sequence.size()) < half) {
+            sequence.push_back(choices.between(1, elements));
+        }
+        for (int k = half - 1; k > 0; --k) {
+            std::swap(sequence[k], sequence[choices.below(k + 1)]);
+        }
+        std::vector<int> full = sequence;
+        if (choices.below(2) == 1) {
+            full.push_back(choices.between(1, elements));
+        }
+        full.insert(full.end(), sequence.rbegin(), sequence.rend());
+        for (int swaps = choices.below(4); swaps > 0; --swaps) {
+            std::swap(full[choices.below(static_cast<int>(full.size()))],
+                      full[choices.below(static_cast<int>(full.size()))]);
+        }
+        LabelSequence x;
+        Appearances appearances{};
+        const int s = static_cast<int>(full.size());
+        for (int p = 1; p <= s; ++p) {
+            x.label[p] = full[p - 1];
+            ++appearances[full[p - 1]];
+        }
+        for (bool reuse : {false, true}) {
+            expect_same_decisions(x, appearances, s, elements, reuse,
+                                  "mirrored case " + std::to_string(i));
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST(NestedPairBound, HalfTheLongestPalindromicSubsequence) {
+    struct BoundCase {
+        std::vector<int> labels;
+        int lo, hi, pairs;
+    };
+    const BoundCase cases[] = {
+        {{1, 2, 3, 3, 2, 1}, 1, 6, 3},
+        {{1, 2, 3, 1, 3, 2}, 1, 6, 2},
+        {{1, 2, 3, 1, 3, 2}, 2, 6, 2},
+        {{1, 2, 3, 1, 3, 2}, 3, 5, 1},
+        {{1, 1, 1, 1}, 1, 4, 2},
+        {{1, 2}, 1, 2, 0},
+        {{1, 2, 1}, 2, 2, 0},
+    };
+    for (const BoundCase& c : cases) {
+        const testing::GivenRearrangement given(c.labels);
+        Appearances appearances{};
+        for (int label : c.labels) {
+            ++appearances[label];
+        }
+        DecisionWorkspace w;
+        load_rearrangement(w, given.x, appearances, given.s, given.elements);
+        EXPECT_EQ(nested_pair_bound(w, c.lo, c.hi), c.pairs) << c.lo << ".." << c.hi;
+    }
+    // Windows that straddle the 64-bit words of a long sequence.
+    std::vector<int> long_mirror;
+    for (int i = 0; i < 100; ++i) {
+        long_mirror.push_back(1 + i % 7);
+    }
+    long_mirror.insert(long_mirror.end(), long_mirror.rbegin(), long_mirror.rend());
+    const testing::GivenRearrangement given(long_mirror);
+    Appearances appearances{};
+    for (int label : long_mirror) {
+        ++appearances[label];
+    }
+    DecisionWorkspace w;
+    load_rearrangement(w, given.x, appearances, given.s, given.elements);
+    EXPECT_EQ(nested_pair_bound(w, 1, 200), 100);
+    EXPECT_EQ(nested_pair_bound(w, 30, 171), 71);
+    EXPECT_EQ(nested_pair_bound(w, 60, 141), 41);
+}
+
+}  // namespace
+}  // namespace chiasm
