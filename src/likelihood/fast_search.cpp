@@ -173,26 +173,65 @@ bool stepwise_reaches(DecisionWorkspace& w, int q, int target) {
 
 }  // namespace
 
-void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
-                        int s, int element_count) {
-    w.s = s;
-    w.elements = element_count;
+namespace {
+
+// Occurrence lists and match masks of the labels in w.label[1..s].
+void index_labels(DecisionWorkspace& w, const Appearances& appearances) {
     int start = 0;
     int fill[max_elements + 1];
-    for (int e = 1; e <= element_count; ++e) {
+    for (int e = 1; e <= w.elements; ++e) {
         w.appearances[e] = appearances[e];
         w.first_occurrence[e] = start;
         fill[e] = start;
         start += appearances[e];
         std::memset(w.match[e], 0, sizeof w.match[e]);
     }
-    for (int p = 1; p <= s; ++p) {
-        const int e = x.label[p];
-        w.label[p] = static_cast<std::uint8_t>(e);
+    for (int p = 1; p <= w.s; ++p) {
+        const int e = w.label[p];
         w.occurrence[fill[e]++] = static_cast<std::uint8_t>(p);
-        const int bit = s - p;  // the reverse, read from bit 0
+        const int bit = w.s - p;  // the reverse, read from bit 0
         w.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
+}
+
+}  // namespace
+
+DrawPlan make_draw_plan(const LabelSequence& labels, const Appearances& appearances, int s,
+                        int element_count) {
+    DrawPlan plan;
+    plan.s = s;
+    plan.elements = element_count;
+    for (int p = 1; p <= s; ++p) {
+        plan.label[p] = static_cast<std::uint8_t>(labels.label[p]);
+    }
+    plan.appearances = appearances;
+    return plan;
+}
+
+void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator) {
+    // The gap-closing draw of rearrange(), on bytes: closing a gap is one
+    // short memmove.
+    std::uint8_t unplaced[max_occurrences + 1];
+    std::memcpy(unplaced + 1, plan.label + 1, static_cast<std::size_t>(plan.s));
+    for (int a = plan.s; a >= 1; --a) {
+        const float u = fast_next_uniform(generator);
+        const int j = static_cast<int>(1.0 + static_cast<double>(u) * a);
+        w.label[a] = unplaced[j];
+        std::memmove(unplaced + j, unplaced + j + 1, static_cast<std::size_t>(a - j));
+    }
+    w.s = plan.s;
+    w.elements = plan.elements;
+    index_labels(w, plan.appearances);
+}
+
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
+                        int s, int element_count) {
+    w.s = s;
+    w.elements = element_count;
+    for (int p = 1; p <= s; ++p) {
+        w.label[p] = static_cast<std::uint8_t>(x.label[p]);
+    }
+    index_labels(w, appearances);
 }
 
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {

@@ -36,6 +36,39 @@ struct DecisionWorkspace {
     std::int32_t level_available[max_levels + 2]{};
 };
 
+// What every rearrangement of one estimate starts from.
+struct DrawPlan {
+    int s = 0;
+    int elements = 0;
+    std::uint8_t label[max_occurrences + 1]{};  // the label sequence, positions 1..s
+    Appearances appearances{};
+};
+
+DrawPlan make_draw_plan(const LabelSequence& labels, const Appearances& appearances, int s,
+                        int element_count);
+
+// One congruential step as 16807 x mod (2^31 - 1) by the Mersenne
+// reduction: the same value as Schrage's steps, in fewer operations.
+inline std::int32_t fast_congruential_step(std::int32_t x) {
+    const std::uint64_t product = std::uint64_t{16807} * static_cast<std::uint32_t>(x);
+    std::uint64_t r = (product & 0x7FFFFFFFU) + (product >> 31);
+    if (r >= 0x7FFFFFFFU) {
+        r -= 0x7FFFFFFFU;
+    }
+    return static_cast<std::int32_t>(r);
+}
+
+// The same value and state change as next_uniform, one step faster.
+float fast_next_uniform(UniformGenerator& generator);
+
+// Advances the generator as `draws` calls of next_uniform would.
+void advance_uniform(UniformGenerator& generator, std::uint64_t draws);
+
+// Draws one rearrangement exactly as rearrange() does, from the same values,
+// straight into the workspace (no count table: that is built only when a
+// decision needs it).
+void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator);
+
 // Loads a rearrangement (positions 1..s) into the workspace.
 void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
                         int s, int element_count);

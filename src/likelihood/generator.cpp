@@ -3,6 +3,7 @@
 // output order shuffled through a table of 32 words.
 #include <cstdint>
 
+#include "likelihood/fast_search.h"
 #include "likelihood/likelihood.h"
 
 namespace chiasm {
@@ -44,21 +45,51 @@ void initialise(UniformGenerator& g) {
     g.output_word = g.shuffle_table[1];
 }
 
+float to_uniform(std::int32_t output_word) {
+    const double x = static_cast<double>(output_word) * scale;
+    if (x < static_cast<double>(ceiling)) {
+        return static_cast<float>(x);
+    }
+    return ceiling;
+}
+
+// One shuffled draw; `step` is the congruential step to use.
+template <std::int32_t (*step)(std::int32_t)>
+inline void shuffle_step(UniformGenerator& g) {
+    g.seed_word = step(g.seed_word);
+    const std::int32_t slot = 1 + g.output_word / slot_divisor;
+    g.output_word = g.shuffle_table[slot];
+    g.shuffle_table[slot] = g.seed_word;
+}
+
 }  // namespace
 
 float next_uniform(UniformGenerator& g) {
     if (g.seed_word <= 0 || g.output_word == 0) {
         initialise(g);
     }
-    g.seed_word = congruential_step(g.seed_word);
-    const std::int32_t slot = 1 + g.output_word / slot_divisor;
-    g.output_word = g.shuffle_table[slot];
-    g.shuffle_table[slot] = g.seed_word;
-    const double x = static_cast<double>(g.output_word) * scale;
-    if (x < static_cast<double>(ceiling)) {
-        return static_cast<float>(x);
+    shuffle_step<congruential_step>(g);
+    return to_uniform(g.output_word);
+}
+
+float fast_next_uniform(UniformGenerator& g) {
+    if (g.seed_word <= 0 || g.output_word == 0) {
+        initialise(g);
     }
-    return ceiling;
+    shuffle_step<fast_congruential_step>(g);
+    return to_uniform(g.output_word);
+}
+
+void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
+    if (draws == 0) {
+        return;
+    }
+    if (g.seed_word <= 0 || g.output_word == 0) {
+        initialise(g);
+    }
+    for (std::uint64_t i = 0; i < draws; ++i) {
+        shuffle_step<fast_congruential_step>(g);
+    }
 }
 
 }  // namespace chiasm

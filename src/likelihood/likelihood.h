@@ -101,12 +101,10 @@ struct EstimateRequest {
 };
 
 // Runs r rearrangements, writes the progress display to `progress` and
-// returns L = K(T)/r with margin sqrt(K(T))/r. When `histogram` is given it
-// receives H and K.
+// returns L = K(T)/r with margin sqrt(K(T))/r.
 LikelihoodResult estimate_reordering_likelihood(const EstimateRequest& request,
                                                 UniformGenerator& generator,
-                                                TextOutput& progress,
-                                                DepthHistogram* histogram = nullptr);
+                                                TextOutput& progress);
 
 // ------------------------------------------------------ chiastic likelihood
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "likelihood/estimate_internal.h"
 #include "likelihood/likelihood.h"
 #include "likelihood_fixtures.h"
+#include "likelihood/fast_search.h"
 #include "recording_output.h"
 
 namespace chiasm {
@@ -47,8 +49,9 @@ TEST_P(Estimate, HistogramAndLikelihood) {
     UniformGenerator g;
     RecordingOutput progress;
     DepthHistogram histogram;
-    const LikelihoodResult result = estimate_reordering_likelihood(
-        chiasm.request(c.r, c.search_depth, c.target, c.reuse), g, progress, &histogram);
+    const auto request = chiasm.request(c.r, c.search_depth, c.target, c.reuse);
+    const LikelihoodResult result = estimate_with_options(
+        request, g, progress, EstimateOptions{SearchMethod::reference, 1}, &histogram);
 
     std::vector<int> exactly(histogram.exactly.begin() + 1,
                              histogram.exactly.begin() + 1 + c.search_depth);
@@ -65,6 +68,15 @@ TEST_P(Estimate, HistogramAndLikelihood) {
     } else {
         EXPECT_NEAR(result.margin, c.margin, c.margin_tolerance);
     }
+
+    // The fast decision and the public entry point give the same bits.
+    UniformGenerator fresh;
+    RecordingOutput fast_progress;
+    const LikelihoodResult fast = estimate_reordering_likelihood(request, fresh, fast_progress);
+    EXPECT_EQ(fast.likelihood, result.likelihood);
+    EXPECT_EQ(fast.margin, result.margin);
+    EXPECT_EQ(fast_progress.pieces, progress.pieces);
+    EXPECT_EQ(next_uniform(fresh), next_uniform(g));
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshRun, Estimate, ::testing::ValuesIn(estimate_cases),
@@ -170,7 +182,8 @@ TEST(Estimate, SecondEstimateContinuesTheStream) {
     const auto request = chiasm.request(40, 4, 3, false);
     const LikelihoodResult first = estimate_reordering_likelihood(request, g, progress);
     DepthHistogram second_histogram;
-    estimate_reordering_likelihood(request, g, progress, &second_histogram);
+    estimate_with_options(request, g, progress, EstimateOptions{SearchMethod::reference, 1},
+                          &second_histogram);
     EXPECT_EQ(first.likelihood, 0.225);
     EXPECT_NE(second_histogram.exactly, (DepthHistogram{}.exactly));
     // 40 rearrangements of 9 labels: the second estimate starts at draw 361.
@@ -179,6 +192,96 @@ TEST(Estimate, SecondEstimateContinuesTheStream) {
         next_uniform(replay);
     }
     EXPECT_EQ(next_uniform(replay), next_uniform(g));
+}
+
+// Every thread count gives the same pieces, the same result and leaves the
+// generator where one thread leaves it.
+TEST(EstimateThreads, SameBytesForEveryThreadCount) {
+    struct ThreadCase {
+        std::vector<int> counts;
+        std::int32_t r;
+        int search_depth;
+        int target;
+        bool reuse;
+    };
+    const ThreadCase cases[] = {
+        {{2, 2, 3, 2}, 50000, 4, 3, false},         // many small chunks
+        {{4, 4, 4, 4, 4, 4, 4, 4}, 3001, 8, 6, false},
+        {{2, 4, 4, 4, 4, 4}, 7001, 11, 7, true},
+        {{2, 2, 3, 2}, 7, 4, 3, false},             // too few to share
+    };
+    for (const ThreadCase& c : cases) {
+        const GivenChiasm chiasm(c.counts);
+        const auto request = chiasm.request(c.r, c.search_depth, c.target, c.reuse);
+        UniformGenerator one;
+        RecordingOutput one_progress;
+        const LikelihoodResult alone =
+            estimate_with_options(request, one, one_progress, EstimateOptions{SearchMethod::fast, 1});
+        for (int threads : {2, 3, 8}) {
+            UniformGenerator many;
+            RecordingOutput many_progress;
+            const LikelihoodResult shared = estimate_with_options(
+                request, many, many_progress, EstimateOptions{SearchMethod::fast, threads});
+            EXPECT_EQ(shared.likelihood, alone.likelihood) << threads << " threads, r " << c.r;
+            EXPECT_EQ(shared.margin, alone.margin);
+            EXPECT_EQ(many_progress.pieces, one_progress.pieces);
+            EXPECT_EQ(many.seed_word, one.seed_word);
+            EXPECT_EQ(many.output_word, one.output_word);
+            EXPECT_EQ(many.shuffle_table, one.shuffle_table);
+        }
+        // The first estimate on the reference search agrees as well.
+        UniformGenerator reference;
+        RecordingOutput reference_progress;
+        const LikelihoodResult checked = estimate_with_options(
+            request, reference, reference_progress, EstimateOptions{SearchMethod::reference, 1});
+        EXPECT_EQ(checked.likelihood, alone.likelihood);
+    }
+}
+
+TEST(EstimateDraws, FastDrawsMatchTheReferenceStream) {
+    UniformGenerator reference;
+    UniformGenerator fast;
+    UniformGenerator advanced;
+    for (int i = 0; i < 300000; ++i) {
+        ASSERT_EQ(next_uniform(reference), fast_next_uniform(fast)) << "draw " << i;
+    }
+    advance_uniform(advanced, 300000);
+    EXPECT_EQ(advanced.seed_word, reference.seed_word);
+    EXPECT_EQ(advanced.output_word, reference.output_word);
+    EXPECT_EQ(advanced.shuffle_table, reference.shuffle_table);
+}
+
+TEST(EstimateDraws, MersenneStepEqualsSchrageStepAcrossTheRange) {
+    // Schrage's steps, written out as the reference here.
+    const auto schrage = [](std::int32_t x) {
+        const std::int32_t k = x / 127773;
+        x = 16807 * (x - k * 127773) - 2836 * k;
+        return x < 0 ? x + 2147483647 : x;
+    };
+    for (std::int64_t x = 1; x < 2147483647; x += 9973) {
+        ASSERT_EQ(fast_congruential_step(static_cast<std::int32_t>(x)),
+                  schrage(static_cast<std::int32_t>(x)));
+    }
+    for (std::int32_t x : {1, 127772, 127773, 127774, 2147483646, 1073741823, 1073741824}) {
+        EXPECT_EQ(fast_congruential_step(x), schrage(x)) << x;
+    }
+}
+
+TEST(EstimateDraws, DrawnRearrangementsMatchRearrange) {
+    const GivenChiasm chiasm(std::vector<int>{2, 5, 3, 2, 7, 4, 2});
+    const DrawPlan plan = make_draw_plan(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements);
+    UniformGenerator reference;
+    UniformGenerator fast;
+    LabelSequence x;
+    RemainingCountTable table;
+    DecisionWorkspace w;
+    for (int i = 0; i < 2000; ++i) {
+        rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, reference, x, table);
+        draw_rearrangement(w, plan, fast);
+        for (int p = 1; p <= chiasm.s; ++p) {
+            ASSERT_EQ(w.label[p], x.label[p]) << "rearrangement " << i << " position " << p;
+        }
+    }
 }
 
 }  // namespace
