@@ -33,9 +33,14 @@ void emit(std::string_view first, std::string_view second, std::string_view thir
         }
         piece = heap.data();
     }
-    std::memcpy(piece, first.data(), first.size());
-    std::memcpy(piece + first.size(), second.data(), second.size());
-    std::memcpy(piece + first.size() + second.size(), third.data(), third.size());
+    // An empty view may carry a null pointer, which memcpy must not see.
+    std::size_t at = 0;
+    for (const std::string_view part : {first, second, third}) {
+        if (!part.empty()) {
+            std::memcpy(piece + at, part.data(), part.size());
+            at += part.size();
+        }
+    }
     const int error = write_through(1, piece, size);
     if (error != 0) {
         report_system_failure(error);

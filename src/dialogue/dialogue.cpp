@@ -1,1 +1,339 @@
-// placeholder
+// The calculation dialogue: banner, one pass per calculation, the closing
+// prompt. Every answer goes through the run's one AnswerReader, every text
+// through the console's write operations.
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue/dialogue.h"
+#include "likelihood/likelihood.h"
+
+namespace chiasm {
+
+namespace {
+
+// ------------------------------------------------------------------ texts
+// Each piece is written as it stands, doubled and trailing blanks included.
+// A piece named *_open stays on the line; the others end it.
+
+constexpr std::string_view banner_title = "Program to calculate chiastic likelihood";
+constexpr std::string_view banner_version = "chiasm version " CHIASM_VERSION;
+constexpr std::string_view banner_readme = "See readme file for instructions.";
+constexpr std::string_view banner_credit = "Written by the chiasm developers.";
+
+constexpr std::string_view prompt_label = "Chiasm: ";
+constexpr std::string_view prompt_n = "Number n of chiastic elements: ";
+constexpr std::string_view n_too_large_open = "Your value of n exceeds 50.  ";
+constexpr std::string_view enter_smaller = "Please enter a smaller value.";
+constexpr std::string_view n_too_small_open = "Your value of n is less than 1.  ";
+constexpr std::string_view enter_larger = "Please enter a larger value.";
+constexpr std::string_view prompt_appearances = "Number of appearances ";
+constexpr std::string_view prompt_chiastic_counts = "of each chiastic element: ";
+constexpr std::string_view count_too_small_open = "One of your numbers is less than ";
+constexpr std::string_view reenter_counts = "2.  Please reenter these numbers.";
+constexpr std::string_view prompt_m = "Number m of nonchiastic elements: ";
+constexpr std::string_view n_plus_m_too_large_open = "Your value of n+m exceeds 50.  ";
+constexpr std::string_view enter_smaller_m = "Please enter a smaller value of m.  ";
+constexpr std::string_view m_negative_open = "Your value of m is negative.  Please ";
+constexpr std::string_view enter_zero_or_more = "enter a positive number or zero.";
+constexpr std::string_view prompt_nonchiastic_counts = "of each nonchiastic element: ";
+constexpr std::string_view total_too_large_open = "Your total number of element appear";
+constexpr std::string_view total_try_again = "ances exceeds 200.  Please try again.";
+constexpr std::string_view prompt_simple = "This chiasm is simple.  Calculate L ";
+constexpr std::string_view prompt_exactly = "exactly? (yes/no): ";
+constexpr std::string_view prompt_r = "Number r of rearrangements: ";
+constexpr std::string_view r_too_small_open = "Your value of r is less than 1.  ";
+constexpr std::string_view prompt_duplicates = "Number of duplicate levels (normally 0): ";
+constexpr std::string_view duplicates_rejected_open = "Your value is too large, or is negative.  ";
+constexpr std::string_view enter_new = "Please enter a new value.";
+constexpr std::string_view label_reordering = "Reordering likelihood L  =";
+constexpr std::string_view label_margin = "Margin of error (+ or -) =";
+constexpr std::string_view prompt_p = "Calculate P? (yes/no): ";
+constexpr std::string_view prompt_big_n = "Number N of chiastic opportunities: ";
+constexpr std::string_view big_n_too_small_open = "Your value of N is less than 1.  ";
+constexpr std::string_view prompt_big_m = "Number M of these that are chiastic: ";
+constexpr std::string_view big_m_too_small_open = "Your value of M is less than 1.  ";
+constexpr std::string_view label_chiastic = "Chiastic likelihood P    =";
+constexpr std::string_view prompt_another = "Perform another calculation? (yes/no): ";
+constexpr std::string_view prompt_quit = "Copy results and press return to quit. ";
+
+// The result numbers line up because the labels share one width.
+constexpr std::size_t result_label_width = 26;
+static_assert(label_reordering.size() == result_label_width);
+static_assert(label_margin.size() == result_label_width);
+static_assert(label_chiastic.size() == result_label_width);
+
+// ------------------------------------------------------------------ state
+
+// Everything a calculation needs, kept for the whole run. Nothing is cleared
+// between passes: an answer that supplies no value leaves the value of the
+// last pass, which is then checked like any answer.
+struct DialogueState {
+    char answer = ' ';
+    ChiasmDescription chiasm;
+    LabelSequence labels;
+    std::int32_t element_count = 0;  // n + m as built, before n is raised by d
+    LikelihoodResult reordering;     // L and its margin
+    std::int32_t N = 0;
+    std::int32_t M = 0;
+    LikelihoodResult chiastic;  // P and its margin
+};
+
+bool is_yes(char answer) { return answer == 'y' || answer == 'Y'; }
+
+void write_message(std::string_view open_piece, std::string_view closing_piece) {
+    write_text(open_piece);
+    write_line(closing_piece);
+}
+
+// ------------------------------------------------------------ description
+
+void ask_label(AnswerReader& reader, DialogueState& state) {
+    write_text(prompt_label);
+    reader.read_character(state.answer);
+}
+
+void ask_chiastic_element_count(AnswerReader& reader, ChiasmDescription& chiasm) {
+    for (;;) {
+        write_text(prompt_n);
+        reader.read_integer(chiasm.n);
+        if (chiasm.n > max_elements) {
+            write_message(n_too_large_open, enter_smaller);
+        } else if (chiasm.n < 1) {
+            write_message(n_too_small_open, enter_larger);
+        } else {
+            return;
+        }
+    }
+}
+
+// Reads `count` appearance counts into elements first..first+count-1 until
+// all of them are at least 2; a rejected group is asked for whole.
+void ask_appearances(AnswerReader& reader, ChiasmDescription& chiasm, std::int32_t first,
+                     std::int32_t count, std::string_view prompt_tail) {
+    for (;;) {
+        write_text(prompt_appearances);
+        write_text(prompt_tail);
+        reader.read_integers(&chiasm.appearances[static_cast<std::size_t>(first)], count);
+        bool accepted = true;
+        for (std::int32_t e = first; e < first + count; ++e) {
+            accepted = accepted && chiasm.appearances[static_cast<std::size_t>(e)] >= 2;
+        }
+        if (accepted) {
+            return;
+        }
+        write_message(count_too_small_open, reenter_counts);
+    }
+}
+
+void ask_nonchiastic_element_count(AnswerReader& reader, ChiasmDescription& chiasm) {
+    for (;;) {
+        write_text(prompt_m);
+        reader.read_integer(chiasm.m);
+        // In 64 bits: any m above 50 - n fails here, however large.
+        if (static_cast<std::int64_t>(chiasm.n) + chiasm.m > max_elements) {
+            write_message(n_plus_m_too_large_open, enter_smaller_m);
+        } else if (chiasm.m < 0) {
+            write_message(m_negative_open, enter_zero_or_more);
+        } else {
+            return;
+        }
+    }
+}
+
+// Lays the elements out in ascending order, each as often as it appears.
+// Returns false, with the sequence cut short, as soon as s would pass 200;
+// a single count may be near 2^31, so the test comes before every label.
+bool build_label_sequence(DialogueState& state) {
+    ChiasmDescription& chiasm = state.chiasm;
+    chiasm.s = 0;
+    chiasm.pair_capacity = 0;
+    state.element_count = chiasm.n + chiasm.m;
+    for (std::int32_t e = 1; e <= state.element_count; ++e) {
+        const std::int32_t count = chiasm.appearances[static_cast<std::size_t>(e)];
+        // The elements before e added at most 100; this adds below 2^30.
+        chiasm.pair_capacity += count / 2;
+        for (std::int32_t copy = 1; copy <= count; ++copy) {
+            if (chiasm.s == max_occurrences) {
+                return false;
+            }
+            ++chiasm.s;
+            state.labels.label[static_cast<std::size_t>(chiasm.s)] = e;
+        }
+    }
+    return true;
+}
+
+// Asks n, the counts, m and the nonchiastic counts until their total fits;
+// a total above 200 starts again from n.
+void describe_chiasm(AnswerReader& reader, DialogueState& state) {
+    ChiasmDescription& chiasm = state.chiasm;
+    for (;;) {
+        ask_chiastic_element_count(reader, chiasm);
+        ask_appearances(reader, chiasm, 1, chiasm.n, prompt_chiastic_counts);
+        ask_nonchiastic_element_count(reader, chiasm);
+        if (chiasm.m > 0) {
+            ask_appearances(reader, chiasm, chiasm.n + 1, chiasm.m, prompt_nonchiastic_counts);
+        }
+        if (build_label_sequence(state)) {
+            return;
+        }
+        write_message(total_too_large_open, total_try_again);
+    }
+}
+
+// ------------------------------------------------------------- likelihood
+
+// No nonchiastic elements, and every chiastic one exactly twice.
+bool is_simple(const ChiasmDescription& chiasm) {
+    return chiasm.m == 0 && chiasm.s == 2 * chiasm.n;
+}
+
+bool offer_exact_value(AnswerReader& reader, DialogueState& state) {
+    write_text(prompt_simple);
+    write_text(prompt_exactly);
+    reader.read_character(state.answer);
+    return is_yes(state.answer);
+}
+
+// L = 1 / (1 x 3 x ... x (2n - 1)), divided step by step so that it rounds
+// the same way on every platform; the closed form has no margin.
+LikelihoodResult exact_simple_likelihood(std::int32_t n) {
+    double likelihood = 1.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        likelihood = likelihood / static_cast<double>(2 * i - 1);
+    }
+    return LikelihoodResult{likelihood, 0.0};
+}
+
+void ask_rearrangements(AnswerReader& reader, ChiasmDescription& chiasm) {
+    for (;;) {
+        write_text(prompt_r);
+        reader.read_integer(chiasm.r);
+        if (chiasm.r >= 1) {
+            return;
+        }
+        write_message(r_too_small_open, enter_larger);
+    }
+}
+
+// Offered only when the appearances of all n + m elements allow more pairs
+// than there are chiastic elements. Duplicate levels let one element supply
+// several levels and raise n, the target, in place.
+void choose_duplicate_levels(AnswerReader& reader, ChiasmDescription& chiasm) {
+    chiasm.reuse_elements = false;
+    chiasm.search_depth = chiasm.n + chiasm.m;
+    if (chiasm.pair_capacity <= chiasm.n) {
+        return;
+    }
+    for (;;) {
+        write_text(prompt_duplicates);
+        reader.read_integer(chiasm.d);
+        if (chiasm.d >= 0 &&
+            static_cast<std::int64_t>(chiasm.n) + chiasm.d <= chiasm.pair_capacity) {
+            break;
+        }
+        write_message(duplicates_rejected_open, enter_new);
+    }
+    if (chiasm.d > 0) {
+        chiasm.reuse_elements = true;
+        chiasm.search_depth = chiasm.s / 2;
+        chiasm.n += chiasm.d;
+    }
+}
+
+LikelihoodResult estimate(const DialogueState& state, UniformGenerator& generator) {
+    EstimateRequest request;
+    request.labels = &state.labels;
+    request.appearances = &state.chiasm.appearances;
+    request.s = state.chiasm.s;
+    request.element_count = state.element_count;
+    request.r = state.chiasm.r;
+    request.search_depth = state.chiasm.search_depth;
+    request.target_levels = state.chiasm.n;
+    request.reuse_elements = state.chiasm.reuse_elements;
+    return estimate_reordering_likelihood(request, generator, standard_output());
+}
+
+void show_result(std::string_view label, const LikelihoodResult& result) {
+    write_result(label, result.likelihood);
+    write_result(label_margin, result.margin);
+}
+
+// ------------------------------------------------------ chiastic likelihood
+
+// Asks a count that must be at least 1 until it is.
+void ask_positive(AnswerReader& reader, std::string_view prompt, std::string_view too_small_open,
+                  std::int32_t& target) {
+    for (;;) {
+        write_text(prompt);
+        reader.read_integer(target);
+        if (target >= 1) {
+            return;
+        }
+        write_message(too_small_open, enter_larger);
+    }
+}
+
+void offer_chiastic_likelihood(AnswerReader& reader, DialogueState& state) {
+    write_text(prompt_p);
+    reader.read_character(state.answer);
+    if (!is_yes(state.answer)) {
+        return;
+    }
+    ask_positive(reader, prompt_big_n, big_n_too_small_open, state.N);
+    // M may exceed N: P is then zero up to rounding.
+    ask_positive(reader, prompt_big_m, big_m_too_small_open, state.M);
+    state.chiastic = chiastic_likelihood_with_margin(state.N, state.M, state.reordering.likelihood,
+                                                     state.reordering.margin);
+    show_result(label_chiastic, state.chiastic);
+}
+
+// ------------------------------------------------------------------ passes
+
+void run_pass(AnswerReader& reader, DialogueState& state, UniformGenerator& generator) {
+    write_blank_line();
+    ask_label(reader, state);
+    describe_chiasm(reader, state);
+    if (is_simple(state.chiasm) && offer_exact_value(reader, state)) {
+        state.reordering = exact_simple_likelihood(state.chiasm.n);
+    } else {
+        ask_rearrangements(reader, state.chiasm);
+        choose_duplicate_levels(reader, state.chiasm);
+        state.reordering = estimate(state, generator);
+    }
+    show_result(label_reordering, state.reordering);
+    offer_chiastic_likelihood(reader, state);
+}
+
+bool offer_another_calculation(AnswerReader& reader, DialogueState& state) {
+    write_text(prompt_another);
+    reader.read_character(state.answer);
+    return is_yes(state.answer);
+}
+
+}  // namespace
+
+void run_dialogue(ByteSource& source) {
+    // Created with its seed word -1 before anything is written, and never
+    // seeded again: a fresh run repeats its estimates, while a second
+    // calculation in the same run draws new rearrangements.
+    UniformGenerator generator;
+    AnswerReader reader(source);
+    DialogueState state;
+
+    write_line(banner_title);
+    write_line(banner_version);
+    write_line(banner_readme);
+    write_line(banner_credit);
+    do {
+        run_pass(reader, state, generator);
+    } while (offer_another_calculation(reader, state));
+
+    write_text(prompt_quit);
+    reader.wait_for_line();
+    end_program();
+}
+
+void run_dialogue() { run_dialogue(standard_input()); }
+
+}  // namespace chiasm
