@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test run clean
+.PHONY: all build test run bench clean
 
 all: build
 
@@ -18,6 +18,9 @@ test: build
 
 run: build
 	@./$(BUILD)/chiasm
+
+bench: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 clean:
 	rm -rf $(BUILD)

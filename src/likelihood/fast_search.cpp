@@ -24,17 +24,6 @@ namespace {
 
 constexpr int words = DecisionWorkspace::words;
 
-void build_count_table(DecisionWorkspace& w) {
-    std::memset(w.count[0], 0, DecisionWorkspace::row);
-    for (int e = 1; e <= w.elements; ++e) {
-        w.count[0][e] = static_cast<std::uint8_t>(w.appearances[e]);
-    }
-    for (int c = 1; c <= w.s; ++c) {
-        std::memcpy(w.count[c], w.count[c - 1], DecisionWorkspace::row);
-        --w.count[c][w.label[c]];
-    }
-}
-
 // Occurrences of e in positions lo..hi.
 inline int window_count(const DecisionWorkspace& w, int lo, int hi, int e) {
     return w.count[lo - 1][e] - w.count[hi][e];
@@ -195,6 +184,17 @@ void index_labels(DecisionWorkspace& w, const Appearances& appearances) {
 }
 
 }  // namespace
+
+void build_count_table(DecisionWorkspace& w) {
+    std::memset(w.count[0], 0, DecisionWorkspace::row);
+    for (int e = 1; e <= w.elements; ++e) {
+        w.count[0][e] = static_cast<std::uint8_t>(w.appearances[e]);
+    }
+    for (int c = 1; c <= w.s; ++c) {
+        std::memcpy(w.count[c], w.count[c - 1], DecisionWorkspace::row);
+        --w.count[c][w.label[c]];
+    }
+}
 
 DrawPlan make_draw_plan(const LabelSequence& labels, const Appearances& appearances, int s,
                         int element_count) {

@@ -69,6 +69,9 @@ void advance_uniform(UniformGenerator& generator, std::uint64_t draws);
 // decision needs it).
 void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator);
 
+// Fills w.count for the rearrangement in the workspace.
+void build_count_table(DecisionWorkspace& w);
+
 // Loads a rearrangement (positions 1..s) into the workspace.
 void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
                         int s, int element_count);

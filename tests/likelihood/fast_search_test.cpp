@@ -73,10 +73,12 @@ void check_random_rearrangements(const Description& d, int rearrangements, std::
         rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, x, table);
         std::string where = "counts";
         for (int c : d.counts) {
-            where += " " + std::to_string(c);
+            where += ' ';
+            where += std::to_string(c);
         }
         where += d.reuse ? " reuse" : "";
-        where += " rearrangement " + std::to_string(i);
+        where += " rearrangement ";
+        where += std::to_string(i);
         expect_same_decisions(x, chiasm.appearances, chiasm.s, chiasm.elements, d.reuse, where);
         if (::testing::Test::HasFatalFailure()) {
             return;
@@ -180,8 +182,9 @@ TEST(FastDecision, AgreesOnNearlyMirroredSequences) {
             ++appearances[full[p - 1]];
         }
         for (bool reuse : {false, true}) {
-            expect_same_decisions(x, appearances, s, elements, reuse,
-                                  "mirrored case " + std::to_string(i));
+            std::string where = "mirrored case ";
+            where += std::to_string(i);
+            expect_same_decisions(x, appearances, s, elements, reuse, where);
             if (HasFatalFailure()) {
                 return;
             }
