@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -113,7 +113,7 @@ void decide_chunks(SharedWork& work) {
         {
             std::unique_lock lock(work.mutex);
             work.work_ready.wait(lock, [&] { return work.taken < work.produced || work.closing; });
-            if (work.taken == work.produced) {
+            if (work.closing) {
                 return;
             }
             chunk = &work.ring[work.taken % chunks_in_flight];
@@ -153,19 +153,45 @@ struct Completion {
     }
 };
 
+// Stops and joins the workers however the estimate is left: normally once
+// every chunk is counted, or when a failure report ends the program from
+// the calling thread while workers are busy (in-process runs only).
+class WorkerCrew {
+public:
+    explicit WorkerCrew(SharedWork& work) : work_(work) {}
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+    ~WorkerCrew() {
+        {
+            std::lock_guard lock(work_.mutex);
+            work_.closing = true;
+        }
+        work_.work_ready.notify_all();
+        for (std::thread& worker : threads) {
+            worker.join();
+        }
+    }
+    std::vector<std::thread> threads;
+
+private:
+    SharedWork& work_;
+};
+
 std::int32_t run_fast_parallel(const EstimateRequest& request, const DrawPlan& plan,
                                UniformGenerator& generator, MarkWriter& marks, int threads,
                                std::int64_t chunk_size) {
     SharedWork work;
     work.request = &request;
     work.plan = &plan;
-    std::vector<std::thread> workers;
+    WorkerCrew crew(work);
+    std::vector<std::thread>& workers = crew.threads;
     try {
         for (int i = 0; i < threads; ++i) {
             workers.emplace_back(decide_chunks, std::ref(work));
         }
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for still give the same counts.
+    } catch (const std::exception&) {
+        // Fewer threads than asked for (none at all included) still give
+        // the same counts.
     }
     if (workers.empty()) {
         return run_fast_alone(request, plan, generator, marks);
@@ -212,16 +238,10 @@ std::int32_t run_fast_parallel(const EstimateRequest& request, const DrawPlan& p
             break;
         }
     }
-    {
-        std::lock_guard lock(work.mutex);
-        work.closing = true;
-    }
-    work.work_ready.notify_all();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
     return completion.reached;
 }
+
+EstimateOptions installed_options;
 
 int thread_count(const EstimateOptions& options) {
     if (options.threads > 0) {
@@ -241,9 +261,13 @@ std::int64_t marks_before(std::int64_t t, std::int64_t r) {
     return marks_per_ruler * t / r;
 }
 
-LikelihoodResult estimate_with_options(const EstimateRequest& request, UniformGenerator& generator,
+LikelihoodResult estimate_with_options(const EstimateRequest& given, UniformGenerator& generator,
                                        TextOutput& progress, const EstimateOptions& options,
                                        DepthHistogram* histogram) {
+    EstimateRequest request = given;
+    if (options.rearrangement_cap > 0 && request.r > options.rearrangement_cap) {
+        request.r = options.rearrangement_cap;
+    }
     progress.write_line(progress_header);
     progress.write_line(progress_ruler);
     MarkWriter marks(progress, request.r);
@@ -274,7 +298,13 @@ LikelihoodResult estimate_with_options(const EstimateRequest& request, UniformGe
 LikelihoodResult estimate_reordering_likelihood(const EstimateRequest& request,
                                                 UniformGenerator& generator,
                                                 TextOutput& progress) {
-    return estimate_with_options(request, generator, progress, EstimateOptions{});
+    return estimate_with_options(request, generator, progress, installed_options);
 }
+
+namespace hooks {
+
+void set_estimate_options(const EstimateOptions& options) { installed_options = options; }
+
+}  // namespace hooks
 
 }  // namespace chiasm

@@ -14,7 +14,19 @@ enum class SearchMethod {
 struct EstimateOptions {
     SearchMethod method = SearchMethod::fast;
     int threads = 0;  // 0: the hardware's concurrency
+    // In-process fuzzing only: r above this runs as this many, so that an
+    // arbitrary answer cannot keep one input busy for hours. 0: no cap.
+    std::int32_t rearrangement_cap = 0;
 };
+
+namespace hooks {
+
+// The options estimate_reordering_likelihood runs with. The shipped program
+// never sets them; tests and fuzzers do, to run the whole program on one
+// thread or on many, or with a cap on r.
+void set_estimate_options(const EstimateOptions& options);
+
+}  // namespace hooks
 
 // The estimate as estimate_reordering_likelihood computes it. With the
 // reference method `histogram`, when given, receives H and K.
