@@ -7,6 +7,8 @@
 // worker threads replay their chunk's draws, decide, and count. The counts
 // are exact integers, so their sum, and every byte shown, is the same for
 // every thread count.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -83,75 +85,93 @@ std::int32_t run_fast_alone(const EstimateRequest& request, const DrawPlan& plan
 
 // ------------------------------------------------------------ in parallel
 
-constexpr int chunks_in_flight = 64;
-constexpr std::int64_t draws_per_chunk = 1 << 16;  // about a millisecond of work
+// A chunk is a few hundred microseconds of deciding: short enough that the
+// last ones end together, long enough that handing out costs nothing.
+constexpr int chunks_in_flight = 256;
+constexpr std::int64_t draws_per_chunk = 1 << 13;
+constexpr int spins_before_sleep = 2000;
 
 struct Chunk {
     UniformGenerator start;
     std::int32_t count = 0;
     std::int32_t reached = 0;
-    bool done = false;
+    std::atomic<bool> done{false};
 };
 
+// Chunks are claimed and completed through atomics; the mutex and the
+// condition variables only put idle threads to sleep and wake them, and a
+// wake-up is sent only to a thread that has said it sleeps.
 struct SharedWork {
     const EstimateRequest* request = nullptr;
     const DrawPlan* plan = nullptr;
+    Chunk ring[chunks_in_flight];
+    std::atomic<std::int64_t> produced{0};  // chunks handed out
+    std::atomic<std::int64_t> taken{0};     // chunks claimed by a thread
+    std::atomic<bool> closing{false};
+    std::atomic<int> sleeping_workers{0};
+    std::atomic<bool> producer_sleeping{false};
     std::mutex mutex;
     std::condition_variable work_ready;
     std::condition_variable chunk_done;
-    Chunk ring[chunks_in_flight];
-    std::int64_t produced = 0;  // chunks handed out
-    std::int64_t taken = 0;     // chunks claimed by a worker
-    bool closing = false;
+
+    bool claimable() const { return taken.load() < produced.load(); }
 };
 
-void decide_chunks(SharedWork& work) {
-    DecisionWorkspace workspace;
+// The index of a chunk handed out and not yet claimed, or -1.
+std::int64_t try_claim(SharedWork& work) {
+    std::int64_t next = work.taken.load();
+    while (next < work.produced.load()) {
+        if (work.taken.compare_exchange_weak(next, next + 1)) {
+            return next;
+        }
+    }
+    return -1;
+}
+
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, std::int64_t index) {
     const EstimateRequest& request = *work.request;
-    for (;;) {
-        Chunk* chunk = nullptr;
-        {
-            std::unique_lock lock(work.mutex);
-            work.work_ready.wait(lock, [&] { return work.taken < work.produced || work.closing; });
-            if (work.closing) {
-                return;
-            }
-            chunk = &work.ring[work.taken % chunks_in_flight];
-            ++work.taken;
-        }
-        UniformGenerator generator = chunk->start;
-        std::int32_t reached = 0;
-        for (std::int32_t i = 0; i < chunk->count; ++i) {
-            draw_rearrangement(workspace, *work.plan, generator);
-            reached += reaches_target(workspace, request.search_depth, request.target_levels,
-                                      request.reuse_elements)
-                           ? 1
-                           : 0;
-        }
-        {
-            std::lock_guard lock(work.mutex);
-            chunk->reached = reached;
-            chunk->done = true;
-        }
+    Chunk& chunk = work.ring[index % chunks_in_flight];
+    UniformGenerator generator = chunk.start;
+    std::int32_t reached = 0;
+    for (std::int32_t i = 0; i < chunk.count; ++i) {
+        draw_rearrangement(workspace, *work.plan, generator);
+        reached += reaches_target(workspace, request.search_depth, request.target_levels,
+                                  request.reuse_elements)
+                       ? 1
+                       : 0;
+    }
+    chunk.reached = reached;
+    chunk.done.store(true);
+    if (work.producer_sleeping.load()) {
+        { std::lock_guard lock(work.mutex); }
         work.chunk_done.notify_one();
     }
 }
 
-// Collects the completed chunks at the front of the ring, in order.
-struct Completion {
-    std::int64_t chunks = 0;
-    std::int64_t rearrangements = 0;
-    std::int32_t reached = 0;
-
-    void collect(SharedWork& work) {
-        while (chunks < work.produced && work.ring[chunks % chunks_in_flight].done) {
-            const Chunk& chunk = work.ring[chunks % chunks_in_flight];
-            rearrangements += chunk.count;
-            reached += chunk.reached;
-            ++chunks;
+void decide_chunks(SharedWork& work) {
+    DecisionWorkspace workspace;
+    for (;;) {
+        const std::int64_t index = try_claim(work);
+        if (index >= 0) {
+            decide_chunk(work, workspace, index);
+            continue;
         }
+        if (work.closing.load()) {
+            return;
+        }
+        for (int spin = 0; spin < spins_before_sleep && !work.claimable() && !work.closing.load();
+             ++spin) {
+            std::this_thread::yield();
+        }
+        if (work.claimable() || work.closing.load()) {
+            continue;
+        }
+        std::unique_lock lock(work.mutex);
+        ++work.sleeping_workers;
+        work.work_ready.wait(lock, [&] { return work.claimable() || work.closing.load(); });
+        --work.sleeping_workers;
     }
-};
+}
 
 // Stops and joins the workers however the estimate is left: normally once
 // every chunk is counted, or when a failure report ends the program from
@@ -164,7 +184,7 @@ public:
     ~WorkerCrew() {
         {
             std::lock_guard lock(work_.mutex);
-            work_.closing = true;
+            work_.closing.store(true);
         }
         work_.work_ready.notify_all();
         for (std::thread& worker : threads) {
@@ -177,68 +197,102 @@ private:
     SharedWork& work_;
 };
 
+// The calling thread's side: it runs the generator and hands out chunks,
+// collects the counts in order and writes the marks they complete; with
+// nothing to hand out it decides a chunk itself, and with nothing to
+// decide it sleeps until a chunk completes.
+class Producer {
+public:
+    Producer(SharedWork& work, MarkWriter& marks, std::int64_t r)
+        : work_(work), marks_(marks), r_(r) {}
+
+    void collect() {
+        while (collected_ < work_.produced.load() &&
+               work_.ring[collected_ % chunks_in_flight].done.load()) {
+            const Chunk& chunk = work_.ring[collected_ % chunks_in_flight];
+            rearrangements_ += chunk.count;
+            reached_ += chunk.reached;
+            ++collected_;
+        }
+        marks_.reach(std::min(r_, rearrangements_ + 1));
+    }
+
+    // Decides a chunk, or else waits until the next chunk in order is done.
+    void help_or_wait() {
+        const std::int64_t index = try_claim(work_);
+        if (index >= 0) {
+            decide_chunk(work_, workspace_, index);
+            return;
+        }
+        std::unique_lock lock(work_.mutex);
+        work_.producer_sleeping.store(true);
+        work_.chunk_done.wait(lock, [&] {
+            return collected_ == work_.produced.load() ||
+                   work_.ring[collected_ % chunks_in_flight].done.load();
+        });
+        work_.producer_sleeping.store(false);
+    }
+
+    void hand_out(std::int64_t index, std::int32_t count, const UniformGenerator& start) {
+        Chunk& chunk = work_.ring[index % chunks_in_flight];
+        chunk.start = start;
+        chunk.count = count;
+        chunk.done.store(false);
+        work_.produced.store(index + 1);
+        if (work_.sleeping_workers.load() > 0) {
+            { std::lock_guard lock(work_.mutex); }
+            work_.work_ready.notify_one();
+        }
+    }
+
+    std::int64_t collected() const { return collected_; }
+    std::int32_t reached() const { return reached_; }
+
+private:
+    SharedWork& work_;
+    MarkWriter& marks_;
+    std::int64_t r_;
+    DecisionWorkspace workspace_;
+    std::int64_t collected_ = 0;
+    std::int64_t rearrangements_ = 0;
+    std::int32_t reached_ = 0;
+};
+
 std::int32_t run_fast_parallel(const EstimateRequest& request, const DrawPlan& plan,
-                               UniformGenerator& generator, MarkWriter& marks, int threads,
+                               UniformGenerator& generator, MarkWriter& marks, int workers,
                                std::int64_t chunk_size) {
     SharedWork work;
     work.request = &request;
     work.plan = &plan;
     WorkerCrew crew(work);
-    std::vector<std::thread>& workers = crew.threads;
     try {
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back(decide_chunks, std::ref(work));
+        for (int i = 0; i < workers; ++i) {
+            crew.threads.emplace_back(decide_chunks, std::ref(work));
         }
     } catch (const std::exception&) {
         // Fewer threads than asked for (none at all included) still give
-        // the same counts.
-    }
-    if (workers.empty()) {
-        return run_fast_alone(request, plan, generator, marks);
+        // the same counts: this thread decides what they do not.
     }
 
     const std::int64_t r = request.r;
     const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
-    Completion completion;
-    marks.reach(1);
+    Producer producer(work, marks, r);
+    producer.collect();
     for (std::int64_t i = 0; i < chunk_count; ++i) {
-        {
-            std::unique_lock lock(work.mutex);
-            completion.collect(work);
-            while (i - completion.chunks >= chunks_in_flight) {
-                work.chunk_done.wait(lock);
-                completion.collect(work);
-            }
+        for (producer.collect(); i - producer.collected() >= chunks_in_flight; producer.collect()) {
+            producer.help_or_wait();
         }
-        marks.reach(std::min(r, completion.rearrangements + 1));
-        // The slot is invisible to the workers until `produced` counts it.
-        Chunk& chunk = work.ring[i % chunks_in_flight];
-        chunk.start = generator;
-        chunk.count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
-        chunk.done = false;
-        advance_uniform(generator, static_cast<std::uint64_t>(chunk.count) *
+        const auto count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
+        // Handed out before the generator moves on, so that a worker starts
+        // on it while this thread advances to the next one.
+        producer.hand_out(i, count, generator);
+        advance_uniform(generator, static_cast<std::uint64_t>(count) *
                                        static_cast<std::uint64_t>(request.s));
-        {
-            std::lock_guard lock(work.mutex);
-            ++work.produced;
-        }
-        work.work_ready.notify_one();
     }
-    for (;;) {
-        {
-            std::unique_lock lock(work.mutex);
-            completion.collect(work);
-            if (completion.chunks < chunk_count) {
-                work.chunk_done.wait(lock);
-                completion.collect(work);
-            }
-        }
-        marks.reach(std::min(r, completion.rearrangements + 1));
-        if (completion.chunks == chunk_count) {
-            break;
-        }
+    for (producer.collect(); producer.collected() < chunk_count; producer.collect()) {
+        producer.help_or_wait();
     }
-    return completion.reached;
+    return producer.reached();
 }
 
 EstimateOptions installed_options;
@@ -282,7 +336,9 @@ LikelihoodResult estimate_with_options(const EstimateRequest& given, UniformGene
         const std::int64_t chunk_size = std::max<std::int64_t>(1, draws_per_chunk / request.s);
         const int threads = thread_count(options);
         if (threads > 1 && request.r > chunk_size) {
-            reached = run_fast_parallel(request, plan, generator, marks, threads, chunk_size);
+            // This thread runs the generator and decides when it can; the
+            // others decide, so that there is one thread per core.
+            reached = run_fast_parallel(request, plan, generator, marks, threads - 1, chunk_size);
         } else {
             reached = run_fast_alone(request, plan, generator, marks);
         }

@@ -1,6 +1,7 @@
 // The uniform generator: a multiplicative congruential step (multiplier
 // 16807, modulus 2^31 - 1) in 32-bit arithmetic by Schrage's method, its
 // output order shuffled through a table of 32 words.
+#include <array>
 #include <cstdint>
 
 #include "likelihood/fast_search.h"
@@ -16,7 +17,7 @@ constexpr std::int32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr std::int32_t schrage_remainder = 2836;   // modulus mod multiplier
 constexpr int table_size = 32;
 constexpr int warm_up_steps = 40;                  // 8 discarded, 32 fill the table
-constexpr std::int32_t slot_divisor = 67108864;    // 2^26 = 1 + (modulus - 1) div 32
+constexpr std::uint32_t slot_divisor = 67108864;   // 2^26 = 1 + (modulus - 1) div 32
 constexpr double scale = 0x1p-31;
 // One step below the largest single below 1, so that no value reaches 1.
 constexpr float ceiling = 0x1.fffffcp-1f;
@@ -57,7 +58,8 @@ float to_uniform(std::int32_t output_word) {
 template <std::int32_t (*step)(std::int32_t)>
 inline void shuffle_step(UniformGenerator& g) {
     g.seed_word = step(g.seed_word);
-    const std::int32_t slot = 1 + g.output_word / slot_divisor;
+    // The output word is positive, so this is its division by 2^26.
+    const std::uint32_t slot = 1 + static_cast<std::uint32_t>(g.output_word) / slot_divisor;
     g.output_word = g.shuffle_table[slot];
     g.shuffle_table[slot] = g.seed_word;
 }
@@ -80,6 +82,32 @@ float fast_next_uniform(UniformGenerator& g) {
     return to_uniform(g.output_word);
 }
 
+namespace {
+
+// 16807^k mod (2^31 - 1) for k = 1..8: eight states ahead are computed side
+// by side from one, instead of one after another.
+constexpr int lanes = 8;
+constexpr std::array<std::uint32_t, lanes> jump_multipliers = [] {
+    std::array<std::uint32_t, lanes> powers{};
+    std::uint64_t power = 1;
+    for (int k = 0; k < lanes; ++k) {
+        power = power * multiplier % modulus;
+        powers[k] = static_cast<std::uint32_t>(power);
+    }
+    return powers;
+}();
+
+inline std::uint32_t multiply_mod(std::uint32_t x, std::uint32_t a) {
+    const std::uint64_t product = std::uint64_t{x} * a;
+    std::uint64_t r = (product & 0x7FFFFFFFU) + (product >> 31);
+    if (r >= static_cast<std::uint64_t>(modulus)) {
+        r -= static_cast<std::uint64_t>(modulus);
+    }
+    return static_cast<std::uint32_t>(r);
+}
+
+}  // namespace
+
 void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
     if (draws == 0) {
         return;
@@ -87,9 +115,45 @@ void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
     if (g.seed_word <= 0 || g.output_word == 0) {
         initialise(g);
     }
-    for (std::uint64_t i = 0; i < draws; ++i) {
-        shuffle_step<fast_congruential_step>(g);
+    // The one sequential chain left is the table's: each draw's slot comes
+    // from the word the draw before took out. A second table holds each
+    // word's slot ready, so the chain is one load per draw.
+    std::uint32_t table[table_size + 1];
+    std::uint32_t slot_of[table_size + 1];
+    for (int j = 1; j <= table_size; ++j) {
+        table[j] = static_cast<std::uint32_t>(g.shuffle_table[j]);
+        slot_of[j] = 1 + (table[j] >> 26);
     }
+    std::uint32_t seed = static_cast<std::uint32_t>(g.seed_word);
+    std::uint32_t output = static_cast<std::uint32_t>(g.output_word);
+    std::uint32_t slot = 1 + (output >> 26);
+    const auto draw = [&](std::uint32_t state) {
+        output = table[slot];
+        const std::uint32_t next = slot_of[slot];
+        table[slot] = state;
+        slot_of[slot] = 1 + (state >> 26);
+        slot = next;
+    };
+    std::uint64_t left = draws;
+    for (; left >= lanes; left -= lanes) {
+        std::uint32_t states[lanes];
+        for (int k = 0; k < lanes; ++k) {
+            states[k] = multiply_mod(seed, jump_multipliers[k]);
+        }
+        for (int k = 0; k < lanes; ++k) {
+            draw(states[k]);
+        }
+        seed = states[lanes - 1];
+    }
+    for (; left > 0; --left) {
+        seed = multiply_mod(seed, multiplier);
+        draw(seed);
+    }
+    for (int j = 1; j <= table_size; ++j) {
+        g.shuffle_table[j] = static_cast<std::int32_t>(table[j]);
+    }
+    g.seed_word = static_cast<std::int32_t>(seed);
+    g.output_word = static_cast<std::int32_t>(output);
 }
 
 }  // namespace chiasm
