@@ -1,4 +1,6 @@
 // The branch-and-bound search for the deepest mirrored structure.
+#include <cstdint>
+
 #include "likelihood/likelihood.h"
 
 namespace chiasm {
@@ -14,7 +16,7 @@ inline int window_count(const RemainingCountTable& table, int a, int b, int f) {
 
 int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int element_count,
                   int search_depth, bool reuse_elements, LevelPositions& positions,
-                  ElementFlags& element_in_use) {
+                  ElementFlags& element_in_use, std::int64_t* steps) {
     const int q = search_depth;
     auto& level = positions.entry;
     for (int f = 1; f <= element_count; ++f) {
@@ -23,7 +25,15 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
     int g = 1;
     level[1] = 1;
     int best = 0;
+    std::int64_t taken = 0;
+    const auto finish = [&](int depth) {
+        if (steps != nullptr) {
+            *steps = taken;
+        }
+        return depth;
+    };
     for (;;) {
+        ++taken;
         const int a = level[g];
         const int e = x.label[a];
         // Level g must close before the right position of level g - 1; the
@@ -45,7 +55,7 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
         }
         if (k <= best) {
             if (g == 1) {
-                return best;
+                return finish(best);
             }
             --g;
             element_in_use.in_use[x.label[level[g]]] = false;
@@ -66,7 +76,7 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
                 element_in_use.in_use[e] = true;
             }
             if (g == q) {
-                return best;
+                return finish(best);
             }
             ++g;
             level[g] = level[g - 1] + 1;

@@ -90,6 +90,7 @@ std::int32_t run_fast_alone(const EstimateRequest& request, const DrawPlan& plan
 constexpr int chunks_in_flight = 256;
 constexpr std::int64_t draws_per_chunk = 1 << 13;
 constexpr int spins_before_sleep = 2000;
+constexpr std::int64_t min_parallel_chunks = 8;
 
 struct Chunk {
     UniformGenerator start;
@@ -335,7 +336,9 @@ LikelihoodResult estimate_with_options(const EstimateRequest& given, UniformGene
                                              request.element_count);
         const std::int64_t chunk_size = std::max<std::int64_t>(1, draws_per_chunk / request.s);
         const int threads = thread_count(options);
-        if (threads > 1 && request.r > chunk_size) {
+        // Below a few chunks' work, starting the threads costs more than
+        // sharing the work saves.
+        if (threads > 1 && request.r >= min_parallel_chunks * chunk_size) {
             // This thread runs the generator and decides when it can; the
             // others decide, so that there is one thread per core.
             reached = run_fast_parallel(request, plan, generator, marks, threads - 1, chunk_size);

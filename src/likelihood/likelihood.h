@@ -75,9 +75,11 @@ struct ElementFlags {
 
 // The depth of the deepest mirrored structure that the branch-and-bound
 // search finds, in 1..search_depth. `positions.entry[2q+1]` must hold s + 1.
+// When `steps` is given it receives the number of search steps taken.
 int deepest_level(const LabelSequence& rearrangement, const RemainingCountTable& table,
                   int element_count, int search_depth, bool reuse_elements,
-                  LevelPositions& positions, ElementFlags& element_in_use);
+                  LevelPositions& positions, ElementFlags& element_in_use,
+                  std::int64_t* steps = nullptr);
 
 struct DepthHistogram {
     std::array<std::int32_t, max_levels + 1> exactly{};   // H(k), k = 1..q

@@ -32,11 +32,11 @@ struct GivenRearrangement {
         }
     }
 
-    int depth(int search_depth, bool reuse) const {
+    int depth(int search_depth, bool reuse, std::int64_t* steps = nullptr) const {
         LevelPositions positions;
         ElementFlags flags;
         positions.entry[2 * search_depth + 1] = s + 1;
-        return deepest_level(x, table, elements, search_depth, reuse, positions, flags);
+        return deepest_level(x, table, elements, search_depth, reuse, positions, flags, steps);
     }
 };
 
