@@ -37,9 +37,60 @@ struct Candidate {
     int element;
 };
 
+// A search that asks for the nesting bound of many windows gets a table of
+// all of them: one pass over all windows costs about as much as a few dozen
+// windows asked one by one.
+constexpr int windows_before_table = 32;
+
+void fill_pair_table(DecisionWorkspace& w) {
+    // Longest palindromic subsequence of every window, row by row from the
+    // right; a row needs only the one below it.
+    static thread_local std::uint8_t length[2][max_occurrences + 2];
+    std::uint8_t* below = length[0];
+    std::uint8_t* row = length[1];
+    for (int lo = w.s; lo >= 1; --lo) {
+        row[lo] = 1;
+        w.pairs[lo][lo] = 0;
+        for (int hi = lo + 1; hi <= w.s; ++hi) {
+            const int inner = hi - 1 >= lo + 1 ? below[hi - 1] : 0;
+            row[hi] = static_cast<std::uint8_t>(
+                w.label[lo] == w.label[hi] ? inner + 2 : std::max(below[hi], row[hi - 1]));
+            w.pairs[lo][hi] = static_cast<std::uint8_t>(row[hi] / 2);
+        }
+        std::swap(below, row);
+    }
+    w.pairs_ready = true;
+}
+
+int window_pairs(DecisionWorkspace& w, int lo, int hi) {
+    if (!w.pairs_ready && ++w.window_bounds_asked > windows_before_table) {
+        fill_pair_table(w);
+    }
+    return w.pairs_ready ? w.pairs[lo][hi] : nested_pair_bound(w, lo, hi);
+}
+
+// Every level of a nesting has one occurrence at or before the innermost
+// left position m and one after it, and the levels' elements differ: so
+// there are no more levels than elements whose outermost pair in the window
+// spans some m.
+int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
+    int change[max_occurrences + 2] = {};
+    for (int i = 0; i < count; ++i) {
+        ++change[candidates[i].first];
+        --change[candidates[i].last];
+    }
+    int spanning = 0;
+    int most = 0;
+    for (int m = lo; m <= hi; ++m) {
+        spanning += change[m];
+        most = std::max(most, spanning);
+    }
+    return most;
+}
+
 // Is there a nesting of `need` more distinct levels inside lo..hi, none of
 // them using an element of `used`?
-bool distinct_nesting(const DecisionWorkspace& w, int lo, int hi, int need, std::uint64_t used) {
+bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint64_t used) {
     if (hi - lo + 1 < 2 * need) {
         return false;
     }
@@ -63,7 +114,7 @@ bool distinct_nesting(const DecisionWorkspace& w, int lo, int hi, int need, std:
     if (need == 1) {
         return true;
     }
-    if (nested_pair_bound(w, lo, hi) < need) {
+    if (window_pairs(w, lo, hi) < need || overlap_bound(candidates, count, lo, hi) < need) {
         return false;
     }
     // A pair that lies inside the inner window of another candidate's pair
@@ -234,7 +285,7 @@ void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appe
     index_labels(w, appearances);
 }
 
-int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi, std::uint64_t excluded) {
     if (hi - lo < 1) {
         return 0;
     }
@@ -254,7 +305,12 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
     }
     // Bits outside the range see no match, so below it nothing changes and
     // no carry enters it; what a carry does above it is not counted.
+    // Positions of an excluded element take part in no match: the count is
+    // that of the window without them.
     for (int i = lo; i <= hi; ++i) {
+        if ((excluded >> w.label[i] & 1U) != 0) {
+            continue;
+        }
         const std::uint64_t* match = w.match[w.label[i]];
         std::uint64_t carry = 0;
         for (int k = first_word; k <= last_word; ++k) {
@@ -274,10 +330,12 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
 }
 
 bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements) {
-    if (nested_pair_bound(w, 1, w.s) < target_levels) {
+    if (nested_pair_bound(w, 1, w.s, 0) < target_levels) {
         return false;
     }
     build_count_table(w);
+    w.pairs_ready = false;
+    w.window_bounds_asked = 0;
     if (reuse_elements) {
         return stepwise_reaches(w, search_depth, target_levels);
     }

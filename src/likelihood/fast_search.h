@@ -30,6 +30,12 @@ struct DecisionWorkspace {
     // Bit j of match[e] is set where the reversed rearrangement holds e.
     std::uint64_t match[max_elements + 1][words]{};
 
+    // pairs[lo][hi]: nested_pair_bound for every window, filled in only for
+    // rearrangements whose search asks for many windows.
+    std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
+    bool pairs_ready = false;
+    int window_bounds_asked = 0;
+
     // Per level of the stepwise search.
     std::int32_t level_left[max_levels + 2]{};
     std::int32_t level_end[max_levels + 2]{};
@@ -80,8 +86,9 @@ void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appe
 // search depth and mode, returns at least `target_levels`.
 bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements);
 
-// The most nested pairs, elements repeating freely, within positions lo..hi:
-// half the longest palindromic subsequence. Exposed for tests.
-int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
+// The most nested pairs, elements repeating freely, within positions lo..hi
+// leaving out the elements in `excluded` (bit e for element e): half the
+// longest palindromic subsequence. Exposed for tests.
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi, std::uint64_t excluded = 0);
 
 }  // namespace chiasm
