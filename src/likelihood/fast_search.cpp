@@ -45,9 +45,8 @@ constexpr int windows_before_table = 32;
 void fill_pair_table(DecisionWorkspace& w) {
     // Longest palindromic subsequence of every window, row by row from the
     // right; a row needs only the one below it.
-    static thread_local std::uint8_t length[2][max_occurrences + 2];
-    std::uint8_t* below = length[0];
-    std::uint8_t* row = length[1];
+    std::uint8_t* below = w.palindrome_length[0];
+    std::uint8_t* row = w.palindrome_length[1];
     for (int lo = w.s; lo >= 1; --lo) {
         row[lo] = 1;
         w.pairs[lo][lo] = 0;

@@ -35,6 +35,7 @@ struct DecisionWorkspace {
     std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
     bool pairs_ready = false;
     int window_bounds_asked = 0;
+    std::uint8_t palindrome_length[2][max_occurrences + 2];  // two rows while filling pairs
 
     // Per level of the stepwise search.
     std::int32_t level_left[max_levels + 2]{};
