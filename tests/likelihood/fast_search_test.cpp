@@ -41,15 +41,7 @@ void expect_same_decisions(const LabelSequence& x, const Appearances& appearance
                            int elements, bool reuse, const std::string& where) {
     const int q = reuse ? s / 2 : elements;
     RemainingCountTable table;
-    for (int e = 1; e <= elements; ++e) {
-        table.count[0][e] = appearances[e];
-    }
-    for (int c = 1; c <= s; ++c) {
-        for (int e = 1; e <= elements; ++e) {
-            table.count[c][e] = table.count[c - 1][e];
-        }
-        --table.count[c][x.label[c]];
-    }
+    testing::fill_count_table(x, s, elements, table);
     LevelPositions positions;
     ElementFlags flags;
     positions.entry[2 * q + 1] = s + 1;

@@ -1,12 +1,23 @@
 // Small builders shared by the likelihood tests.
 #pragma once
 
-#include <initializer_list>
 #include <vector>
 
 #include "likelihood/likelihood.h"
 
 namespace chiasm::testing {
+
+// The remaining count table of a rearrangement, built from the end.
+inline void fill_count_table(const LabelSequence& x, int s, int elements, RemainingCountTable& table) {
+    for (int e = 1; e <= elements; ++e) {
+        table.count[s][e] = 0;
+    }
+    for (int c = s; c >= 1; --c) {
+        for (int e = 1; e <= elements; ++e) {
+            table.count[c - 1][e] = table.count[c][e] + (x.label[c] == e ? 1 : 0);
+        }
+    }
+}
 
 // A rearrangement given position by position, with its table filled in.
 struct GivenRearrangement {
@@ -22,14 +33,7 @@ struct GivenRearrangement {
                 elements = label;
             }
         }
-        for (int e = 1; e <= elements; ++e) {
-            table.count[s][e] = 0;
-        }
-        for (int c = s; c >= 1; --c) {
-            for (int e = 1; e <= elements; ++e) {
-                table.count[c - 1][e] = table.count[c][e] + (x.label[c] == e ? 1 : 0);
-            }
-        }
+        fill_count_table(x, s, elements, table);
     }
 
     int depth(int search_depth, bool reuse, std::int64_t* steps = nullptr) const {
