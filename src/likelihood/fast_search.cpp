@@ -41,6 +41,7 @@ struct Candidate {
 // all of them: one pass over all windows costs about as much as a few dozen
 // windows asked one by one.
 constexpr int windows_before_table = 32;
+constexpr int tight_slack = 2;
 
 void fill_pair_table(DecisionWorkspace& w) {
     // Longest palindromic subsequence of every window, row by row from the
@@ -87,6 +88,66 @@ int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
     return most;
 }
 
+// Both bounds at once, split by split: the levels of a nesting left of the
+// innermost left position m and right of it form a common subsequence of
+// lo..m and the reverse of m+1..hi with distinct elements, so at every m
+// there are no more of them than the longest common subsequence there and
+// the elements spanning m. One bit-parallel pass gives the former for every
+// m, each row read off after it is added.
+int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count, int lo, int hi) {
+    int change[max_occurrences + 2] = {};
+    std::uint64_t allowed = 0;
+    for (int i = 0; i < count; ++i) {
+        ++change[candidates[i].first];
+        --change[candidates[i].last];
+        allowed |= std::uint64_t{1} << candidates[i].element;
+    }
+    const int low_bit = w.s - hi;
+    const int high_bit = w.s - lo;
+    const int first_word = low_bit / 64;
+    const int last_word = high_bit / 64;
+    std::uint64_t range[words];
+    std::uint64_t v[words];
+    for (int k = first_word; k <= last_word; ++k) {
+        const int from = std::max(low_bit - 64 * k, 0);
+        const int to = std::min(high_bit - 64 * k, 63);
+        const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+        range[k] = upto & ~((std::uint64_t{1} << from) - 1);
+        v[k] = ~std::uint64_t{0};
+    }
+    int spanning = 0;
+    int most = 0;
+    for (int m = lo; m < hi; ++m) {
+        spanning += change[m];
+        const int e = w.label[m];
+        if ((allowed >> e & 1U) != 0) {
+            const std::uint64_t* match = w.match[e];
+            std::uint64_t carry = 0;
+            for (int k = first_word; k <= last_word; ++k) {
+                const std::uint64_t mk = match[k] & range[k];
+                const std::uint64_t u = v[k] & mk;
+                const std::uint64_t partial = v[k] + u;
+                const std::uint64_t sum = partial + carry;
+                carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
+                v[k] = sum | (v[k] & ~mk);
+            }
+        }
+        if (spanning <= most) {
+            continue;
+        }
+        // The reverse of m+1..hi is bits s-hi .. s-m-1.
+        const int top = w.s - m - 1;
+        int common = 0;
+        for (int k = first_word; k <= last_word && 64 * k <= top; ++k) {
+            const int to = std::min(top - 64 * k, 63);
+            const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+            common += std::popcount(~v[k] & range[k] & upto);
+        }
+        most = std::max(most, std::min(common, spanning));
+    }
+    return most;
+}
+
 // Is there a nesting of `need` more distinct levels inside lo..hi, none of
 // them using an element of `used`?
 bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint64_t used) {
@@ -114,6 +175,10 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
         return true;
     }
     if (window_pairs(w, lo, hi) < need || overlap_bound(candidates, count, lo, hi) < need) {
+        return false;
+    }
+    // The costlier bound pays where nearly every candidate must be used.
+    if (count - need <= tight_slack && split_bound(w, candidates, count, lo, hi) < need) {
         return false;
     }
     // A pair that lies inside the inner window of another candidate's pair
