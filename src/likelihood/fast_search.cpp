@@ -223,56 +223,66 @@ int available_elements(const DecisionWorkspace& w, int lo, int hi) {
 }
 
 // The stepwise search with reuse, step for step, stopping once the best
-// level reaches the target. Each level keeps its count of available
+// level reaches the target.
+//
+// No element is ever in use with reuse on, so what the steps do below a
+// level depends only on where the level starts and must end and on the best
+// level found so far, both counted from the level: the steps there return
+// the same best level whenever they meet the same four numbers. They are
+// kept per rearrangement and not taken again. Reaching level q always
+// reaches the target first, so the depth limit never needs checking.
+//
+// `beta` is the best level less the levels above this one, `tau` the target
+// less those levels. Returns the new relative best level, at least `tau`
+// once the target is reached. Each level keeps its count of available
 // elements and updates it as its left position moves, so a step costs a
 // few operations instead of a pass over the elements.
-bool stepwise_reaches(DecisionWorkspace& w, int q, int target) {
-    int g = 1;
-    int best = 0;
-    w.level_left[1] = 1;
-    w.level_end[1] = w.s;
-    w.level_available[1] = available_elements(w, 1, w.s);
-    const auto advance = [&w](int level) {
-        const int a = w.level_left[level];
-        if (a < w.level_end[level] && window_count(w, a, w.level_end[level], w.label[a]) == 2) {
-            --w.level_available[level];
-        }
-        w.level_left[level] = a + 1;
+int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
+    const auto key = static_cast<std::uint32_t>(a | b << 8 | beta << 16 | tau << 24);
+    const auto slot_of = [](std::uint32_t k) {
+        return (k * 0x9E3779B1U) >> (32 - DecisionWorkspace::memo_bits);
     };
-    for (;;) {
-        const int a = w.level_left[g];
-        const int b = w.level_end[g];
-        const int k = a < b ? g - 1 + w.level_available[g] : -1;
-        if (k <= best) {
-            if (g == 1) {
-                return false;
-            }
-            --g;
-            advance(g);
-            continue;
-        }
+    const DecisionWorkspace::StepMemo& seen = w.memo[slot_of(key)];
+    if (seen.stamp == w.memo_stamp && seen.key == key) {
+        return seen.result;
+    }
+    int available = a < b ? available_elements(w, a, b) : 0;
+    // The level gives up once it cannot pass the best level (its bound k is
+    // the levels above plus the available elements).
+    while (a < b && available > beta) {
         const int e = w.label[a];
         const int inside = window_count(w, a, b, e);
-        if (inside < 2) {
-            advance(g);
-            continue;
-        }
-        // The partner is the last occurrence of e at or before b.
-        const int p = w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
-        if (g > best) {
-            best = g;
-            if (best >= target) {
-                return true;
+        if (inside >= 2) {
+            // The partner is the last occurrence of e at or before b.
+            const int p = w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
+            beta = std::max(beta, 1);
+            if (beta >= tau) {
+                return beta;
+            }
+            beta = explore_with_reuse(w, a + 1, p - 1, beta - 1, tau - 1) + 1;
+            if (beta >= tau) {
+                return beta;
             }
         }
-        if (g == q) {
-            return false;  // unreachable: best = q >= target returned above
+        // The label at a leaves the window; with two in it, it was available.
+        if (inside == 2) {
+            --available;
         }
-        ++g;
-        w.level_left[g] = a + 1;
-        w.level_end[g] = p - 1;
-        w.level_available[g] = a + 1 < p - 1 ? available_elements(w, a + 1, p - 1) : 0;
+        ++a;
     }
+    DecisionWorkspace::StepMemo& entry = w.memo[slot_of(key)];
+    entry = {key, w.memo_stamp, static_cast<std::int16_t>(beta)};
+    return beta;
+}
+
+bool stepwise_reaches(DecisionWorkspace& w, int target) {
+    if (++w.memo_stamp == 0) {
+        for (DecisionWorkspace::StepMemo& entry : w.memo) {
+            entry.stamp = 0;
+        }
+        w.memo_stamp = 1;
+    }
+    return explore_with_reuse(w, 1, w.s, 0, target) >= target;
 }
 
 }  // namespace
@@ -394,6 +404,9 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi, std::uint64_t 
 }
 
 bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements) {
+    // The target never exceeds the search depth, and a search that reaches
+    // the target has its answer before the depth limit could stop it.
+    static_cast<void>(search_depth);
     if (nested_pair_bound(w, 1, w.s, 0) < target_levels) {
         return false;
     }
@@ -401,7 +414,7 @@ bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, b
     w.pairs_ready = false;
     w.window_bounds_asked = 0;
     if (reuse_elements) {
-        return stepwise_reaches(w, search_depth, target_levels);
+        return stepwise_reaches(w, target_levels);
     }
     return distinct_nesting(w, 1, w.s, target_levels, 0);
 }

@@ -37,10 +37,16 @@ struct DecisionWorkspace {
     int window_bounds_asked = 0;
     std::uint8_t palindrome_length[2][max_occurrences + 2];  // two rows while filling pairs
 
-    // Per level of the stepwise search.
-    std::int32_t level_left[max_levels + 2]{};
-    std::int32_t level_end[max_levels + 2]{};
-    std::int32_t level_available[max_levels + 2]{};
+    // The stepwise search's results below a level, per rearrangement: an
+    // entry counts while its stamp is the rearrangement's.
+    struct StepMemo {
+        std::uint32_t key = 0;
+        std::uint32_t stamp = 0;
+        std::int16_t result = 0;
+    };
+    static constexpr int memo_bits = 13;
+    StepMemo memo[1 << memo_bits]{};
+    std::uint32_t memo_stamp = 0;
 };
 
 // What every rearrangement of one estimate starts from.
