@@ -154,6 +154,15 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
     if (hi - lo + 1 < 2 * need) {
         return false;
     }
+    // The levels still needed follow from the used set, so a window and a
+    // used set that failed once fail again.
+    const auto window = static_cast<std::uint32_t>(lo | hi << 8);
+    const std::uint64_t mixed = (used ^ window) * 0x9E3779B97F4A7C15ULL;
+    const std::size_t slot = mixed >> (64 - DecisionWorkspace::memo_bits);
+    if (w.failed[slot].stamp == w.memo_stamp && w.failed[slot].window == window &&
+        w.failed[slot].used == used) {
+        return false;
+    }
     Candidate candidates[max_elements];
     int count = 0;
     for (int e = 1; e <= w.elements; ++e) {
@@ -207,6 +216,7 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
             return true;
         }
     }
+    w.failed[slot] = {used, window, w.memo_stamp};
     return false;
 }
 
@@ -276,13 +286,20 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
 }
 
 bool stepwise_reaches(DecisionWorkspace& w, int target) {
+    return explore_with_reuse(w, 1, w.s, 0, target) >= target;
+}
+
+// Starts a rearrangement's memos afresh without clearing them.
+void new_memo_stamp(DecisionWorkspace& w) {
     if (++w.memo_stamp == 0) {
         for (DecisionWorkspace::StepMemo& entry : w.memo) {
             entry.stamp = 0;
         }
+        for (DecisionWorkspace::FailedNesting& entry : w.failed) {
+            entry.stamp = 0;
+        }
         w.memo_stamp = 1;
     }
-    return explore_with_reuse(w, 1, w.s, 0, target) >= target;
 }
 
 }  // namespace
@@ -413,6 +430,7 @@ bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, b
     build_count_table(w);
     w.pairs_ready = false;
     w.window_bounds_asked = 0;
+    new_memo_stamp(w);
     if (reuse_elements) {
         return stepwise_reaches(w, target_levels);
     }

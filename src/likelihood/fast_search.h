@@ -45,6 +45,13 @@ struct DecisionWorkspace {
         std::int16_t result = 0;
     };
     static constexpr int memo_bits = 13;
+    // Windows and used sets in which the distinct search has failed.
+    struct FailedNesting {
+        std::uint64_t used = 0;
+        std::uint32_t window = 0;
+        std::uint32_t stamp = 0;
+    };
+    FailedNesting failed[1 << memo_bits]{};
     StepMemo memo[1 << memo_bits]{};
     std::uint32_t memo_stamp = 0;
 };
