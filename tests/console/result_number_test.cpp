@@ -59,6 +59,8 @@ const FieldCase field_cases[] = {
     {"largest double above -1", -0x1.fffffffffffffp-1, "-.9999999999999998"},
     {"-0.05", -0.05, "-.0500000000000000"},
     {"1e-16", 1e-16, "0.0000000000000001"},
+    {"1e-18 is scaled but has no digit to round", 1e-18, "0.0000000000000000"},
+    {"-1e-20 likewise", -1e-20, " .0000000000000000"},
     {"1e-22 needs the largest exact power", 1e-22, "0.0000000000000000"},
     {"-1e-22", -1e-22, " .0000000000000000"},
     {"smallest subnormal", 0x0.0000000000001p-1022, "0.0000000000000000"},
