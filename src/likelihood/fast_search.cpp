@@ -24,6 +24,64 @@ namespace {
 
 constexpr int words = DecisionWorkspace::words;
 
+// The bit-parallel longest common subsequence of a window lo..hi and its
+// reverse, taken one position of the window at a time. The window of the
+// reverse occupies bits s-hi .. s-lo. Bits outside that range see no match,
+// so below it nothing changes and no carry enters it, and what a carry does
+// above it is not counted.
+class CommonWithReverse {
+public:
+    CommonWithReverse(const DecisionWorkspace& w, int lo, int hi)
+        : w_(w), first_word_((w.s - hi) / 64), last_word_((w.s - lo) / 64) {
+        const int low_bit = w.s - hi;
+        const int high_bit = w.s - lo;
+        for (int k = first_word_; k <= last_word_; ++k) {
+            range_[k] = bits_up_to(high_bit - 64 * k) & ~bits_up_to(low_bit - 64 * k - 1);
+            v_[k] = ~std::uint64_t{0};
+        }
+    }
+
+    // Adds position p of the window to the sequence read so far.
+    void add(int p) {
+        const std::uint64_t* match = w_.match[w_.label[p]];
+        std::uint64_t carry = 0;
+        for (int k = first_word_; k <= last_word_; ++k) {
+            const std::uint64_t m = match[k] & range_[k];
+            const std::uint64_t u = v_[k] & m;
+            const std::uint64_t partial = v_[k] + u;
+            const std::uint64_t sum = partial + carry;
+            carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
+            v_[k] = sum | (v_[k] & ~m);
+        }
+    }
+
+    // The common subsequence of what was read and the reverse of the window
+    // up to bit `top` (its first top - (s-hi) + 1 positions from the right).
+    int common_up_to(int top) const {
+        int common = 0;
+        for (int k = first_word_; k <= last_word_ && 64 * k <= top; ++k) {
+            common += std::popcount(~v_[k] & range_[k] & bits_up_to(top - 64 * k));
+        }
+        return common;
+    }
+
+private:
+    // Bits 0..to of a word (none for a negative `to`, all from 63 up).
+    static std::uint64_t bits_up_to(int to) {
+        if (to < 0) {
+            return 0;
+        }
+        return to >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+    }
+
+    const DecisionWorkspace& w_;
+    int first_word_;
+    int last_word_;
+    std::uint64_t range_[words]{};
+    std::uint64_t v_[words]{};
+};
+
+
 // Occurrences of e in positions lo..hi.
 inline int window_count(const DecisionWorkspace& w, int lo, int hi, int e) {
     return w.count[lo - 1][e] - w.count[hi][e];
@@ -102,47 +160,19 @@ int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int cou
         --change[candidates[i].last];
         allowed |= std::uint64_t{1} << candidates[i].element;
     }
-    const int low_bit = w.s - hi;
-    const int high_bit = w.s - lo;
-    const int first_word = low_bit / 64;
-    const int last_word = high_bit / 64;
-    std::uint64_t range[words];
-    std::uint64_t v[words];
-    for (int k = first_word; k <= last_word; ++k) {
-        const int from = std::max(low_bit - 64 * k, 0);
-        const int to = std::min(high_bit - 64 * k, 63);
-        const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-        range[k] = upto & ~((std::uint64_t{1} << from) - 1);
-        v[k] = ~std::uint64_t{0};
-    }
+    CommonWithReverse reader(w, lo, hi);
     int spanning = 0;
     int most = 0;
     for (int m = lo; m < hi; ++m) {
         spanning += change[m];
-        const int e = w.label[m];
-        if ((allowed >> e & 1U) != 0) {
-            const std::uint64_t* match = w.match[e];
-            std::uint64_t carry = 0;
-            for (int k = first_word; k <= last_word; ++k) {
-                const std::uint64_t mk = match[k] & range[k];
-                const std::uint64_t u = v[k] & mk;
-                const std::uint64_t partial = v[k] + u;
-                const std::uint64_t sum = partial + carry;
-                carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
-                v[k] = sum | (v[k] & ~mk);
-            }
+        if ((allowed >> w.label[m] & 1U) != 0) {
+            reader.add(m);
         }
         if (spanning <= most) {
             continue;
         }
         // The reverse of m+1..hi is bits s-hi .. s-m-1.
-        const int top = w.s - m - 1;
-        int common = 0;
-        for (int k = first_word; k <= last_word && 64 * k <= top; ++k) {
-            const int to = std::min(top - 64 * k, 63);
-            const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-            common += std::popcount(~v[k] & range[k] & upto);
-        }
+        const int common = reader.common_up_to(w.s - m - 1);
         most = std::max(most, std::min(common, spanning));
     }
     return most;
@@ -376,55 +406,22 @@ void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appe
     index_labels(w, appearances);
 }
 
-int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi, std::uint64_t excluded) {
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
     if (hi - lo < 1) {
         return 0;
     }
-    // The window lo..hi of the reverse occupies bits s-hi .. s-lo.
-    const int low_bit = w.s - hi;
-    const int high_bit = w.s - lo;
-    const int first_word = low_bit / 64;
-    const int last_word = high_bit / 64;
-    std::uint64_t range[words];
-    std::uint64_t v[words];
-    for (int k = first_word; k <= last_word; ++k) {
-        const int from = std::max(low_bit - 64 * k, 0);
-        const int to = std::min(high_bit - 64 * k, 63);
-        const std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-        range[k] = upto & ~((std::uint64_t{1} << from) - 1);
-        v[k] = ~std::uint64_t{0};
+    CommonWithReverse reader(w, lo, hi);
+    for (int p = lo; p <= hi; ++p) {
+        reader.add(p);
     }
-    // Bits outside the range see no match, so below it nothing changes and
-    // no carry enters it; what a carry does above it is not counted.
-    // Positions of an excluded element take part in no match: the count is
-    // that of the window without them.
-    for (int i = lo; i <= hi; ++i) {
-        if ((excluded >> w.label[i] & 1U) != 0) {
-            continue;
-        }
-        const std::uint64_t* match = w.match[w.label[i]];
-        std::uint64_t carry = 0;
-        for (int k = first_word; k <= last_word; ++k) {
-            const std::uint64_t m = match[k] & range[k];
-            const std::uint64_t u = v[k] & m;
-            const std::uint64_t partial = v[k] + u;
-            const std::uint64_t sum = partial + carry;
-            carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
-            v[k] = sum | (v[k] & ~m);
-        }
-    }
-    int common = 0;
-    for (int k = first_word; k <= last_word; ++k) {
-        common += std::popcount(~v[k] & range[k]);
-    }
-    return common / 2;
+    return reader.common_up_to(w.s - lo) / 2;
 }
 
 bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements) {
     // The target never exceeds the search depth, and a search that reaches
     // the target has its answer before the depth limit could stop it.
     static_cast<void>(search_depth);
-    if (nested_pair_bound(w, 1, w.s, 0) < target_levels) {
+    if (nested_pair_bound(w, 1, w.s) < target_levels) {
         return false;
     }
     build_count_table(w);

@@ -100,9 +100,8 @@ void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appe
 // search depth and mode, returns at least `target_levels`.
 bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements);
 
-// The most nested pairs, elements repeating freely, within positions lo..hi
-// leaving out the elements in `excluded` (bit e for element e): half the
-// longest palindromic subsequence. Exposed for tests.
-int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi, std::uint64_t excluded = 0);
+// The most nested pairs, elements repeating freely, within positions lo..hi:
+// half the longest palindromic subsequence. Exposed for tests.
+int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
 
 }  // namespace chiasm
