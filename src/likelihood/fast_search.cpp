@@ -44,6 +44,13 @@ public:
     // Adds position p of the window to the sequence read so far.
     void add(int p) {
         const std::uint64_t* match = w_.match[w_.label[p]];
+        if (first_word_ == last_word_) {
+            // Most windows fit one word: no carry to pass on.
+            const std::uint64_t m = match[first_word_] & range_[first_word_];
+            const std::uint64_t v = v_[first_word_];
+            v_[first_word_] = (v + (v & m)) | (v & ~m);
+            return;
+        }
         std::uint64_t carry = 0;
         for (int k = first_word_; k <= last_word_; ++k) {
             const std::uint64_t m = match[k] & range_[k];
@@ -77,8 +84,8 @@ private:
     const DecisionWorkspace& w_;
     int first_word_;
     int last_word_;
-    std::uint64_t range_[words]{};
-    std::uint64_t v_[words]{};
+    std::uint64_t range_[words];  // only words first_word_..last_word_ are used
+    std::uint64_t v_[words];
 };
 
 
@@ -100,6 +107,7 @@ struct Candidate {
 // windows asked one by one.
 constexpr int windows_before_table = 32;
 constexpr int tight_slack = 2;
+constexpr int tight_minimum = 8;  // below this the search is short anyway
 
 void fill_pair_table(DecisionWorkspace& w) {
     // Longest palindromic subsequence of every window, row by row from the
@@ -132,7 +140,8 @@ int window_pairs(DecisionWorkspace& w, int lo, int hi) {
 // there are no more levels than elements whose outermost pair in the window
 // spans some m.
 int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
-    int change[max_occurrences + 2] = {};
+    int change[max_occurrences + 2];
+    std::fill(change + lo, change + hi + 1, 0);
     for (int i = 0; i < count; ++i) {
         ++change[candidates[i].first];
         --change[candidates[i].last];
@@ -153,7 +162,8 @@ int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
 // the elements spanning m. One bit-parallel pass gives the former for every
 // m, each row read off after it is added.
 int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count, int lo, int hi) {
-    int change[max_occurrences + 2] = {};
+    int change[max_occurrences + 2];
+    std::fill(change + lo, change + hi + 1, 0);
     std::uint64_t allowed = 0;
     for (int i = 0; i < count; ++i) {
         ++change[candidates[i].first];
@@ -213,11 +223,14 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
     if (need == 1) {
         return true;
     }
-    if (window_pairs(w, lo, hi) < need || overlap_bound(candidates, count, lo, hi) < need) {
+    // The whole sequence's nesting was bounded before the search began.
+    const bool whole = lo == 1 && hi == w.s;
+    if ((!whole && window_pairs(w, lo, hi) < need) ||
+        overlap_bound(candidates, count, lo, hi) < need) {
         return false;
     }
     // The costlier bound pays where nearly every candidate must be used.
-    if (count - need <= tight_slack && split_bound(w, candidates, count, lo, hi) < need) {
+    if (need >= tight_minimum && count - need <= tight_slack && split_bound(w, candidates, count, lo, hi) < need) {
         return false;
     }
     // A pair that lies inside the inner window of another candidate's pair
