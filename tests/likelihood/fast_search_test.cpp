@@ -228,3 +228,44 @@ TEST(NestedPairBound, HalfTheLongestPalindromicSubsequence) {
 
 }  // namespace
 }  // namespace chiasm
+
+namespace chiasm {
+namespace {
+
+// The search memos are stamped per rearrangement instead of cleared; when
+// the stamp wraps round, entries of a rearrangement long past must not
+// count for the new one. The first rearrangement fails at the top for the
+// higher targets (only six of its elements nest); the second, a mirror,
+// reaches them all, so a stale entry would turn its answer round.
+TEST(FastDecision, MemoStampWrapForgetsEarlierRearrangements) {
+    const std::vector<int> first = {5, 6, 7, 8, 5, 6, 7, 8, 1, 1, 2, 2, 3, 3, 4, 4,
+                                    4, 4, 3, 3, 2, 2, 1, 1, 5, 6, 7, 8, 5, 6, 7, 8};
+    const std::vector<int> second = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8,
+                                     8, 7, 6, 5, 4, 3, 2, 1, 8, 7, 6, 5, 4, 3, 2, 1};
+    const testing::GivenRearrangement before(first);
+    const testing::GivenRearrangement after(second);
+    Appearances appearances{};
+    for (int e = 1; e <= 8; ++e) {
+        appearances[e] = 4;
+    }
+    int turned = 0;  // targets at which the two answers differ
+    for (bool reuse : {false, true}) {
+        const int q = reuse ? after.s / 2 : after.elements;
+        const int depth_before = before.depth(q, reuse);
+        const int depth_after = after.depth(q, reuse);
+        for (int target = 1; target <= q; ++target) {
+            turned += (depth_before >= target) != (depth_after >= target) ? 1 : 0;
+            DecisionWorkspace w;
+            load_rearrangement(w, before.x, appearances, before.s, before.elements);
+            EXPECT_EQ(reaches_target(w, q, target, reuse), depth_before >= target);
+            w.memo_stamp = 0xFFFFFFFFU;  // the next rearrangement wraps round to 1
+            load_rearrangement(w, after.x, appearances, after.s, after.elements);
+            EXPECT_EQ(reaches_target(w, q, target, reuse), depth_after >= target)
+                << (reuse ? "reuse" : "distinct") << " target " << target;
+        }
+    }
+    EXPECT_GT(turned, 0);
+}
+
+}  // namespace
+}  // namespace chiasm
