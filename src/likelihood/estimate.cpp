@@ -12,8 +12,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -68,17 +68,20 @@ std::int32_t run_reference(const EstimateRequest& request, UniformGenerator& gen
     return histogram.at_least[request.target_levels];
 }
 
+// Draws the next rearrangement: 1 when it reaches the target, else 0.
+std::int32_t draw_and_decide(DecisionWorkspace& workspace, const DrawPlan& plan,
+                             const EstimateRequest& request, UniformGenerator& generator) {
+    draw_rearrangement(workspace, plan, generator);
+    return reaches_target(workspace, request.target_levels, request.reuse_elements) ? 1 : 0;
+}
+
 std::int32_t run_fast_alone(const EstimateRequest& request, const DrawPlan& plan,
                             UniformGenerator& generator, MarkWriter& marks) {
     DecisionWorkspace workspace;
     std::int32_t reached = 0;
     for (std::int64_t t = 1; t <= request.r; ++t) {
         marks.reach(t);
-        draw_rearrangement(workspace, plan, generator);
-        reached += reaches_target(workspace, request.search_depth, request.target_levels,
-                                  request.reuse_elements)
-                       ? 1
-                       : 0;
+        reached += draw_and_decide(workspace, plan, request, generator);
     }
     return reached;
 }
@@ -135,11 +138,7 @@ void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, std::int64_t i
     UniformGenerator generator = chunk.start;
     std::int32_t reached = 0;
     for (std::int32_t i = 0; i < chunk.count; ++i) {
-        draw_rearrangement(workspace, *work.plan, generator);
-        reached += reaches_target(workspace, request.search_depth, request.target_levels,
-                                  request.reuse_elements)
-                       ? 1
-                       : 0;
+        reached += draw_and_decide(workspace, *work.plan, request, generator);
     }
     chunk.reached = reached;
     chunk.done.store(true);

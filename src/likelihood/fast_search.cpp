@@ -135,22 +135,21 @@ int window_pairs(DecisionWorkspace& w, int lo, int hi) {
     return w.pairs_ready ? w.pairs[lo][hi] : nested_pair_bound(w, lo, hi);
 }
 
-// Every level of a nesting has one occurrence at or before the innermost
-// left position m and one after it, and the levels' elements differ: so
-// there are no more levels than elements whose outermost pair in the window
-// spans some m.
-int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
-    int change[max_occurrences + 2];
-    std::fill(change + lo, change + hi + 1, 0);
+// spanning[m] for m = lo..hi: the candidates whose outermost pair in the
+// window spans m (first <= m < last). Returns the largest of them, itself a
+// bound: every level of a nesting has one occurrence at or before the
+// innermost left position m and one after it, and the levels' elements
+// differ, so there are no more levels than elements that span some m.
+int count_spanning(const Candidate* candidates, int count, int lo, int hi, int* spanning) {
+    std::fill(spanning + lo, spanning + hi + 1, 0);
     for (int i = 0; i < count; ++i) {
-        ++change[candidates[i].first];
-        --change[candidates[i].last];
+        ++spanning[candidates[i].first];
+        --spanning[candidates[i].last];
     }
-    int spanning = 0;
-    int most = 0;
-    for (int m = lo; m <= hi; ++m) {
-        spanning += change[m];
-        most = std::max(most, spanning);
+    int most = spanning[lo];
+    for (int m = lo + 1; m <= hi; ++m) {
+        spanning[m] += spanning[m - 1];
+        most = std::max(most, spanning[m]);
     }
     return most;
 }
@@ -161,29 +160,24 @@ int overlap_bound(const Candidate* candidates, int count, int lo, int hi) {
 // there are no more of them than the longest common subsequence there and
 // the elements spanning m. One bit-parallel pass gives the former for every
 // m, each row read off after it is added.
-int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count, int lo, int hi) {
-    int change[max_occurrences + 2];
-    std::fill(change + lo, change + hi + 1, 0);
+int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count,
+                const int* spanning, int lo, int hi) {
     std::uint64_t allowed = 0;
     for (int i = 0; i < count; ++i) {
-        ++change[candidates[i].first];
-        --change[candidates[i].last];
         allowed |= std::uint64_t{1} << candidates[i].element;
     }
     CommonWithReverse reader(w, lo, hi);
-    int spanning = 0;
     int most = 0;
     for (int m = lo; m < hi; ++m) {
-        spanning += change[m];
         if ((allowed >> w.label[m] & 1U) != 0) {
             reader.add(m);
         }
-        if (spanning <= most) {
+        if (spanning[m] <= most) {
             continue;
         }
         // The reverse of m+1..hi is bits s-hi .. s-m-1.
         const int common = reader.common_up_to(w.s - m - 1);
-        most = std::max(most, std::min(common, spanning));
+        most = std::max(most, std::min(common, spanning[m]));
     }
     return most;
 }
@@ -225,12 +219,16 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
     }
     // The whole sequence's nesting was bounded before the search began.
     const bool whole = lo == 1 && hi == w.s;
-    if ((!whole && window_pairs(w, lo, hi) < need) ||
-        overlap_bound(candidates, count, lo, hi) < need) {
+    if (!whole && window_pairs(w, lo, hi) < need) {
+        return false;
+    }
+    int spanning[max_occurrences + 2];
+    if (count_spanning(candidates, count, lo, hi, spanning) < need) {
         return false;
     }
     // The costlier bound pays where nearly every candidate must be used.
-    if (need >= tight_minimum && count - need <= tight_slack && split_bound(w, candidates, count, lo, hi) < need) {
+    if (need >= tight_minimum && count - need <= tight_slack &&
+        split_bound(w, candidates, count, spanning, lo, hi) < need) {
         return false;
     }
     // A pair that lies inside the inner window of another candidate's pair
@@ -430,10 +428,7 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
     return reader.common_up_to(w.s - lo) / 2;
 }
 
-bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements) {
-    // The target never exceeds the search depth, and a search that reaches
-    // the target has its answer before the depth limit could stop it.
-    static_cast<void>(search_depth);
+bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
     if (nested_pair_bound(w, 1, w.s) < target_levels) {
         return false;
     }

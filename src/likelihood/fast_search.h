@@ -67,15 +67,21 @@ struct DrawPlan {
 DrawPlan make_draw_plan(const LabelSequence& labels, const Appearances& appearances, int s,
                         int element_count);
 
-// One congruential step as 16807 x mod (2^31 - 1) by the Mersenne
-// reduction: the same value as Schrage's steps, in fewer operations.
-inline std::int32_t fast_congruential_step(std::int32_t x) {
-    const std::uint64_t product = std::uint64_t{16807} * static_cast<std::uint32_t>(x);
+// x a mod (2^31 - 1) for x, a in 1..2^31-2 by the Mersenne reduction:
+// the high bits of the product fold onto the low ones, once.
+inline std::uint32_t multiply_mod(std::uint32_t x, std::uint32_t a) {
+    const std::uint64_t product = std::uint64_t{x} * a;
     std::uint64_t r = (product & 0x7FFFFFFFU) + (product >> 31);
     if (r >= 0x7FFFFFFFU) {
         r -= 0x7FFFFFFFU;
     }
-    return static_cast<std::int32_t>(r);
+    return static_cast<std::uint32_t>(r);
+}
+
+// One congruential step, 16807 x mod (2^31 - 1): the same value as
+// Schrage's steps, in fewer operations.
+inline std::int32_t fast_congruential_step(std::int32_t x) {
+    return static_cast<std::int32_t>(multiply_mod(static_cast<std::uint32_t>(x), 16807));
 }
 
 // The same value and state change as next_uniform, one step faster.
@@ -96,9 +102,11 @@ void build_count_table(DecisionWorkspace& w);
 void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
                         int s, int element_count);
 
-// True exactly when deepest_level on the loaded rearrangement, with the same
-// search depth and mode, returns at least `target_levels`.
-bool reaches_target(DecisionWorkspace& w, int search_depth, int target_levels, bool reuse_elements);
+// True exactly when deepest_level on the loaded rearrangement, in the same
+// mode, returns at least `target_levels`. The search depth is not needed:
+// the target never exceeds it, and a search that reaches the target has its
+// answer before the depth limit could stop it.
+bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements);
 
 // The most nested pairs, elements repeating freely, within positions lo..hi:
 // half the longest palindromic subsequence. Exposed for tests.

@@ -97,15 +97,6 @@ constexpr std::array<std::uint32_t, lanes> jump_multipliers = [] {
     return powers;
 }();
 
-inline std::uint32_t multiply_mod(std::uint32_t x, std::uint32_t a) {
-    const std::uint64_t product = std::uint64_t{x} * a;
-    std::uint64_t r = (product & 0x7FFFFFFFU) + (product >> 31);
-    if (r >= static_cast<std::uint64_t>(modulus)) {
-        r -= static_cast<std::uint64_t>(modulus);
-    }
-    return static_cast<std::uint32_t>(r);
-}
-
 }  // namespace
 
 void advance_uniform(UniformGenerator& g, std::uint64_t draws) {

@@ -50,7 +50,7 @@ void expect_same_decisions(const LabelSequence& x, const Appearances& appearance
     DecisionWorkspace w;
     load_rearrangement(w, x, appearances, s, elements);
     for (int target = 1; target <= q; ++target) {
-        ASSERT_EQ(reaches_target(w, q, target, reuse), depth >= target)
+        ASSERT_EQ(reaches_target(w, target, reuse), depth >= target)
             << where << " depth " << depth << " target " << target;
     }
 }
@@ -257,10 +257,10 @@ TEST(FastDecision, MemoStampWrapForgetsEarlierRearrangements) {
             turned += (depth_before >= target) != (depth_after >= target) ? 1 : 0;
             DecisionWorkspace w;
             load_rearrangement(w, before.x, appearances, before.s, before.elements);
-            EXPECT_EQ(reaches_target(w, q, target, reuse), depth_before >= target);
+            EXPECT_EQ(reaches_target(w, target, reuse), depth_before >= target);
             w.memo_stamp = 0xFFFFFFFFU;  // the next rearrangement wraps round to 1
             load_rearrangement(w, after.x, appearances, after.s, after.elements);
-            EXPECT_EQ(reaches_target(w, q, target, reuse), depth_after >= target)
+            EXPECT_EQ(reaches_target(w, target, reuse), depth_after >= target)
                 << (reuse ? "reuse" : "distinct") << " target " << target;
         }
     }
