@@ -57,31 +57,26 @@ struct Chiasm {
     Appearances appearances{};
     int s = 0;
     int elements = 0;
-    EstimateRequest request;
+    EstimateRequest request;  // its pointers are set where the chiasm stays put
 };
 
 Chiasm build(const BenchCase& c, std::int32_t r) {
     Chiasm chiasm;
-    int pair_capacity = 0;
     for (const auto* group : {&c.chiastic, &c.nonchiastic}) {
         for (int count : *group) {
             chiasm.appearances[++chiasm.elements] = count;
-            pair_capacity += count / 2;
             for (int i = 0; i < count; ++i) {
                 chiasm.labels.label[++chiasm.s] = chiasm.elements;
             }
         }
     }
     EstimateRequest& q = chiasm.request;
-    q.labels = &chiasm.labels;
-    q.appearances = &chiasm.appearances;
     q.s = chiasm.s;
     q.element_count = chiasm.elements;
     q.r = r;
     q.reuse_elements = c.duplicates > 0;
     q.search_depth = q.reuse_elements ? chiasm.s / 2 : chiasm.elements;
     q.target_levels = static_cast<int>(c.chiastic.size()) + c.duplicates;
-    static_cast<void>(pair_capacity);
     return chiasm;
 }
 
