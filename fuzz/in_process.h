@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/in_process.h"
 
 namespace chiasm::fuzzing {
 
-struct ProgramEnded {
-    int status;
-};
+using testing::ProgramEnded;
 
 // A broken property: say which, then crash so that the fuzzer keeps the
 // input.
@@ -61,24 +60,19 @@ inline int record_write(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-[[noreturn]] inline void throw_program_end(int status) { throw ProgramEnded{status}; }
-
-// Installs the hooks for one run and takes them out again however the run
-// ends, so that nothing of one input reaches the next.
+// One input's run, recorded into `recording`; the hooks come out again
+// however the run ends, so that nothing of one input reaches the next.
 class InProcessRun {
 public:
-    explicit InProcessRun(Recording& recording) {
+    explicit InProcessRun(Recording& recording) : hooks_(record_write) {
         active_recording = &recording;
-        hooks::set_byte_writer(record_write);
-        hooks::set_program_end(throw_program_end);
     }
-    ~InProcessRun() {
-        hooks::set_byte_writer(nullptr);
-        hooks::set_program_end(nullptr);
-        active_recording = nullptr;
-    }
+    ~InProcessRun() { active_recording = nullptr; }
     InProcessRun(const InProcessRun&) = delete;
     InProcessRun& operator=(const InProcessRun&) = delete;
+
+private:
+    testing::InProcessRun hooks_;
 };
 
 // The run-time failure report, exactly: two lines, one known message.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -224,9 +225,7 @@ private:
     std::size_t next_ = 0;
 };
 
-struct ProgramEnded {
-    int status;
-};
+using chiasm::testing::ProgramEnded;
 
 std::string captured_output;
 std::string captured_errors;
@@ -236,20 +235,13 @@ int capture(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-[[noreturn]] void throw_program_end(int status) { throw ProgramEnded{status}; }
-
 class AnswerReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         captured_output.clear();
         captured_errors.clear();
-        chiasm::hooks::set_byte_writer(capture);
-        chiasm::hooks::set_program_end(throw_program_end);
     }
-    void TearDown() override {
-        chiasm::hooks::set_byte_writer(nullptr);
-        chiasm::hooks::set_program_end(nullptr);
-    }
+    chiasm::testing::InProcessRun in_process_{capture};
 };
 
 std::string run_failure_report(std::string_view message) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -30,24 +31,15 @@ int take(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-struct ProgramEnded {
-    int status;
-};
-
-[[noreturn]] void throw_program_end(int status) { throw ProgramEnded{status}; }
+using chiasm::testing::ProgramEnded;
 
 class OutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         writes.clear();
         refused_error = 0;
-        chiasm::hooks::set_byte_writer(take);
-        chiasm::hooks::set_program_end(throw_program_end);
     }
-    void TearDown() override {
-        chiasm::hooks::set_byte_writer(nullptr);
-        chiasm::hooks::set_program_end(nullptr);
-    }
+    chiasm::testing::InProcessRun in_process_{take};
 };
 
 // ------------------------------------------------------------ oracle data
