@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "likelihood/estimate_internal.h"
-#include "likelihood/fast_search.h"
+#include <memory>
+
+#include "console/console.h"
+#include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
 
 namespace {
@@ -52,31 +54,23 @@ public:
     void write_text(std::string_view) override {}
 };
 
-struct Chiasm {
-    LabelSequence labels;
+// The case's chiasm, built as the dialogue builds it.
+Chiasm build(const BenchCase& c) {
     Appearances appearances{};
-    int s = 0;
     int elements = 0;
-    EstimateRequest request;  // its pointers are set where the chiasm stays put
-};
-
-Chiasm build(const BenchCase& c, std::int32_t r) {
-    Chiasm chiasm;
     for (const auto* group : {&c.chiastic, &c.nonchiastic}) {
         for (int count : *group) {
-            chiasm.appearances[++chiasm.elements] = count;
-            for (int i = 0; i < count; ++i) {
-                chiasm.labels.label[++chiasm.s] = chiasm.elements;
-            }
+            appearances[static_cast<std::size_t>(++elements)] = count;
         }
     }
-    EstimateRequest& q = chiasm.request;
-    q.s = chiasm.s;
-    q.element_count = chiasm.elements;
-    q.r = r;
-    q.reuse_elements = c.duplicates > 0;
-    q.search_depth = q.reuse_elements ? chiasm.s / 2 : chiasm.elements;
-    q.target_levels = static_cast<int>(c.chiastic.size()) + c.duplicates;
+    const auto n = static_cast<std::int32_t>(c.chiastic.size());
+    Chiasm chiasm;
+    if (!build_chiasm(n, elements - n, appearances, chiasm) ||
+        !duplicate_levels_fit(chiasm, c.duplicates)) {
+        std::fprintf(stderr, "%s: not a chiasm within the limits\n", c.name);
+        std::exit(2);
+    }
+    set_duplicate_levels(chiasm, c.duplicates);
     return chiasm;
 }
 
@@ -90,14 +84,13 @@ struct Run {
 };
 
 Run run_estimate(const BenchCase& c, std::int32_t r, EstimateOptions options) {
-    Chiasm chiasm = build(c, r);
-    chiasm.request.labels = &chiasm.labels;
-    chiasm.request.appearances = &chiasm.appearances;
+    const Chiasm chiasm = build(c);
     UniformGenerator generator;
     NullOutput progress;
     const auto start = std::chrono::steady_clock::now();
-    const LikelihoodResult result = estimate_with_options(chiasm.request, generator, progress, options);
-    return Run{result, r / seconds_since(start)};
+    const ReorderingEstimate estimate =
+        estimate_reordering_likelihood(chiasm, r, generator, progress, options);
+    return Run{estimate.result, r / seconds_since(start)};
 }
 
 // The fastest of three runs: the others were disturbed by something else.
@@ -115,16 +108,17 @@ Run best_of_three(const BenchCase& c, EstimateOptions options) {
 }
 
 double draw_floor_rate(const BenchCase& c) {
-    Chiasm chiasm = build(c, c.r);
-    const DrawPlan plan = make_draw_plan(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements);
+    const Chiasm chiasm = build(c);
+    const DrawPlan plan = make_draw_plan(chiasm);
     UniformGenerator generator;
-    DecisionWorkspace workspace;
+    const auto workspace = std::make_unique<DecisionWorkspace>();
+    prepare_workspace(*workspace, plan);
     unsigned checksum = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::int32_t t = 0; t < c.r; ++t) {
-        draw_rearrangement(workspace, plan, generator);
-        build_count_table(workspace);
-        checksum += workspace.count[chiasm.s / 2][1];
+        draw_rearrangement(*workspace, plan, generator);
+        build_count_table(*workspace);
+        checksum += workspace->count[chiasm.s / 2][1];
     }
     const double rate = c.r / seconds_since(start);
     if (checksum == 0xFFFFFFFFU) {
@@ -150,21 +144,13 @@ std::string answers_for(const BenchCase& c) {
         }
         in += "\n";
     }
-    int s = 0;
-    int pairs = 0;
-    for (const auto* group : {&c.chiastic, &c.nonchiastic}) {
-        for (int count : *group) {
-            s += count;
-            pairs += count / 2;
-        }
-    }
-    const int n = static_cast<int>(c.chiastic.size());
-    if (c.nonchiastic.empty() && s == 2 * n) {
+    const Chiasm chiasm = build(c);
+    if (is_simple(chiasm)) {
         in += "n\n";  // estimate the simple chiasm
     }
     in += std::to_string(c.r);
     in += "\n";
-    if (pairs > n) {
+    if (allows_duplicate_levels(chiasm)) {
         in += std::to_string(c.duplicates);
         in += "\n";
     }

@@ -24,14 +24,13 @@
 
 #include "dialogue/dialogue.h"
 #include "in_process.h"
-#include "likelihood/estimate_internal.h"
 
 namespace {
 
 using chiasm::fuzzing::require;
 using namespace std::literals;
 
-chiasm::EstimateOptions fuzz_options{chiasm::SearchMethod::fast, 1, 50};
+chiasm::EstimateOptions fuzz_options{chiasm::SearchMethod::fast, 1};
 
 // Standard input from memory, `piece` bytes per read at most.
 class MemoryInput final : public chiasm::ByteSource {
@@ -59,14 +58,12 @@ Run run_dialogue_on(std::string_view input, std::size_t piece, long refuse_outpu
     Run run;
     run.recording.refuse_output_write = refuse_output_write;
     chiasm::fuzzing::InProcessRun in_process(run.recording);
-    chiasm::hooks::set_estimate_options(fuzz_options);
     MemoryInput source(input, piece);
     try {
-        chiasm::run_dialogue(source);
+        chiasm::run_dialogue(source, fuzz_options);
     } catch (const chiasm::fuzzing::ProgramEnded& end) {
         run.status = end.status;
     }
-    chiasm::hooks::set_estimate_options(chiasm::EstimateOptions{});
     return run;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_output.h"
+
 namespace chiasm {
 
 // ---------------------------------------------------------------- output
@@ -26,17 +28,6 @@ void write_result(std::string_view label, double value);
 // Values that do not fit (10 or more, -1 or less, infinities, NaN) show as
 // 18 asterisks.
 std::array<char, 18> format_result_number(double value);
-
-// A line piece and an open piece: how the estimate writes its progress
-// display without knowing where the bytes go.
-class TextOutput {
-public:
-    virtual void write_line(std::string_view text) = 0;
-    virtual void write_text(std::string_view text) = 0;
-
-protected:
-    ~TextOutput() = default;
-};
 
 // The write-through TextOutput on standard output.
 TextOutput& standard_output();

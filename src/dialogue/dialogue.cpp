@@ -67,12 +67,19 @@ static_assert(label_chiastic.size() == result_label_width);
 // Everything a calculation needs, kept for the whole run. Nothing is cleared
 // between passes: an answer that supplies no value leaves the value of the
 // last pass, which is then checked like any answer.
+struct Answers {
+    std::int32_t n = 0;  // raised in place by the duplicate levels
+    std::int32_t m = 0;
+    Appearances appearances{};
+    std::int32_t r = 0;
+    std::int32_t d = 0;
+};
+
 struct DialogueState {
     char answer = ' ';
-    ChiasmDescription chiasm;
-    LabelSequence labels;
-    std::int32_t element_count = 0;  // n + m as built, before n is raised by d
-    LikelihoodResult reordering;     // L and its margin
+    Answers answers;
+    Chiasm chiasm;                // built from the answers
+    LikelihoodResult reordering;  // L and its margin
     std::int32_t N = 0;
     std::int32_t M = 0;
     LikelihoodResult chiastic;  // P and its margin
@@ -92,7 +99,7 @@ void ask_label(AnswerReader& reader, DialogueState& state) {
     reader.read_character(state.answer);
 }
 
-void ask_chiastic_element_count(AnswerReader& reader, ChiasmDescription& chiasm) {
+void ask_chiastic_element_count(AnswerReader& reader, Answers& chiasm) {
     for (;;) {
         write_text(prompt_n);
         reader.read_integer(chiasm.n);
@@ -108,7 +115,7 @@ void ask_chiastic_element_count(AnswerReader& reader, ChiasmDescription& chiasm)
 
 // Reads `count` appearance counts into elements first..first+count-1 until
 // all of them are at least 2; a rejected group is asked for whole.
-void ask_appearances(AnswerReader& reader, ChiasmDescription& chiasm, std::int32_t first,
+void ask_appearances(AnswerReader& reader, Answers& chiasm, std::int32_t first,
                      std::int32_t count, std::string_view prompt_tail) {
     for (;;) {
         write_text(prompt_appearances);
@@ -125,7 +132,7 @@ void ask_appearances(AnswerReader& reader, ChiasmDescription& chiasm, std::int32
     }
 }
 
-void ask_nonchiastic_element_count(AnswerReader& reader, ChiasmDescription& chiasm) {
+void ask_nonchiastic_element_count(AnswerReader& reader, Answers& chiasm) {
     for (;;) {
         write_text(prompt_m);
         reader.read_integer(chiasm.m);
@@ -140,33 +147,10 @@ void ask_nonchiastic_element_count(AnswerReader& reader, ChiasmDescription& chia
     }
 }
 
-// Lays the elements out in ascending order, each as often as it appears.
-// Returns false, with the sequence cut short, as soon as s would pass 200;
-// a single count may be near 2^31, so the test comes before every label.
-bool build_label_sequence(DialogueState& state) {
-    ChiasmDescription& chiasm = state.chiasm;
-    chiasm.s = 0;
-    chiasm.pair_capacity = 0;
-    state.element_count = chiasm.n + chiasm.m;
-    for (std::int32_t e = 1; e <= state.element_count; ++e) {
-        const std::int32_t count = chiasm.appearances[static_cast<std::size_t>(e)];
-        // The elements before e added at most 100; this adds below 2^30.
-        chiasm.pair_capacity += count / 2;
-        for (std::int32_t copy = 1; copy <= count; ++copy) {
-            if (chiasm.s == max_occurrences) {
-                return false;
-            }
-            ++chiasm.s;
-            state.labels.label[static_cast<std::size_t>(chiasm.s)] = e;
-        }
-    }
-    return true;
-}
-
 // Asks n, the counts, m and the nonchiastic counts until their total fits;
 // a total above 200 starts again from n.
 void describe_chiasm(AnswerReader& reader, DialogueState& state) {
-    ChiasmDescription& chiasm = state.chiasm;
+    Answers& chiasm = state.answers;
     for (;;) {
         ask_chiastic_element_count(reader, chiasm);
         ask_appearances(reader, chiasm, 1, chiasm.n, prompt_chiastic_counts);
@@ -174,7 +158,7 @@ void describe_chiasm(AnswerReader& reader, DialogueState& state) {
         if (chiasm.m > 0) {
             ask_appearances(reader, chiasm, chiasm.n + 1, chiasm.m, prompt_nonchiastic_counts);
         }
-        if (build_label_sequence(state)) {
+        if (build_chiasm(chiasm.n, chiasm.m, chiasm.appearances, state.chiasm)) {
             return;
         }
         write_message(total_too_large_open, total_try_again);
@@ -182,11 +166,6 @@ void describe_chiasm(AnswerReader& reader, DialogueState& state) {
 }
 
 // ------------------------------------------------------------- likelihood
-
-// No nonchiastic elements, and every chiastic one exactly twice.
-bool is_simple(const ChiasmDescription& chiasm) {
-    return chiasm.m == 0 && chiasm.s == 2 * chiasm.n;
-}
 
 bool offer_exact_value(AnswerReader& reader, DialogueState& state) {
     write_text(prompt_simple);
@@ -205,53 +184,33 @@ LikelihoodResult exact_simple_likelihood(std::int32_t n) {
     return LikelihoodResult{likelihood, 0.0};
 }
 
-void ask_rearrangements(AnswerReader& reader, ChiasmDescription& chiasm) {
-    for (;;) {
-        write_text(prompt_r);
-        reader.read_integer(chiasm.r);
-        if (chiasm.r >= 1) {
-            return;
-        }
-        write_message(r_too_small_open, enter_larger);
-    }
-}
-
 // Offered only when the appearances of all n + m elements allow more pairs
 // than there are chiastic elements. Duplicate levels let one element supply
 // several levels and raise n, the target, in place.
-void choose_duplicate_levels(AnswerReader& reader, ChiasmDescription& chiasm) {
-    chiasm.reuse_elements = false;
-    chiasm.search_depth = chiasm.n + chiasm.m;
-    if (chiasm.pair_capacity <= chiasm.n) {
+void choose_duplicate_levels(AnswerReader& reader, DialogueState& state) {
+    if (!allows_duplicate_levels(state.chiasm)) {
         return;
     }
     for (;;) {
         write_text(prompt_duplicates);
-        reader.read_integer(chiasm.d);
-        if (chiasm.d >= 0 &&
-            static_cast<std::int64_t>(chiasm.n) + chiasm.d <= chiasm.pair_capacity) {
+        reader.read_integer(state.answers.d);
+        if (duplicate_levels_fit(state.chiasm, state.answers.d)) {
             break;
         }
         write_message(duplicates_rejected_open, enter_new);
     }
-    if (chiasm.d > 0) {
-        chiasm.reuse_elements = true;
-        chiasm.search_depth = chiasm.s / 2;
-        chiasm.n += chiasm.d;
-    }
+    set_duplicate_levels(state.chiasm, state.answers.d);
+    state.answers.n += state.answers.d;
 }
 
-LikelihoodResult estimate(const DialogueState& state, UniformGenerator& generator) {
-    EstimateRequest request;
-    request.labels = &state.labels;
-    request.appearances = &state.chiasm.appearances;
-    request.s = state.chiasm.s;
-    request.element_count = state.element_count;
-    request.r = state.chiasm.r;
-    request.search_depth = state.chiasm.search_depth;
-    request.target_levels = state.chiasm.n;
-    request.reuse_elements = state.chiasm.reuse_elements;
-    return estimate_reordering_likelihood(request, generator, standard_output());
+LikelihoodResult estimate(const DialogueState& state, UniformGenerator& generator,
+                          const EstimateOptions& options) {
+    const ReorderingEstimate estimate = estimate_reordering_likelihood(
+        state.chiasm, state.answers.r, generator, standard_output(), options);
+    if (estimate.status == EstimateStatus::out_of_memory) {
+        report_run_failure(message_no_memory);
+    }
+    return estimate.result;
 }
 
 void show_result(std::string_view label, const LikelihoodResult& result) {
@@ -290,16 +249,17 @@ void offer_chiastic_likelihood(AnswerReader& reader, DialogueState& state) {
 
 // ------------------------------------------------------------------ passes
 
-void run_pass(AnswerReader& reader, DialogueState& state, UniformGenerator& generator) {
+void run_pass(AnswerReader& reader, DialogueState& state, UniformGenerator& generator,
+              const EstimateOptions& options) {
     write_blank_line();
     ask_label(reader, state);
     describe_chiasm(reader, state);
     if (is_simple(state.chiasm) && offer_exact_value(reader, state)) {
-        state.reordering = exact_simple_likelihood(state.chiasm.n);
+        state.reordering = exact_simple_likelihood(state.answers.n);
     } else {
-        ask_rearrangements(reader, state.chiasm);
-        choose_duplicate_levels(reader, state.chiasm);
-        state.reordering = estimate(state, generator);
+        ask_positive(reader, prompt_r, r_too_small_open, state.answers.r);
+        choose_duplicate_levels(reader, state);
+        state.reordering = estimate(state, generator, options);
     }
     show_result(label_reordering, state.reordering);
     offer_chiastic_likelihood(reader, state);
@@ -313,7 +273,7 @@ bool offer_another_calculation(AnswerReader& reader, DialogueState& state) {
 
 }  // namespace
 
-void run_dialogue(ByteSource& source) {
+void run_dialogue(ByteSource& source, const EstimateOptions& options) {
     // Created with its seed word -1 before anything is written, and never
     // seeded again: a fresh run repeats its estimates, while a second
     // calculation in the same run draws new rearrangements.
@@ -326,7 +286,7 @@ void run_dialogue(ByteSource& source) {
     write_line(banner_readme);
     write_line(banner_credit);
     do {
-        run_pass(reader, state, generator);
+        run_pass(reader, state, generator, options);
     } while (offer_another_calculation(reader, state));
 
     write_text(prompt_quit);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "likelihood/estimate.h"
 
 namespace chiasm {
 
@@ -9,7 +10,8 @@ namespace chiasm {
 // calculation, then ends the program. Never returns.
 [[noreturn]] void run_dialogue();
 
-// The same dialogue reading its answers from `source` (tests and fuzzing).
-[[noreturn]] void run_dialogue(ByteSource& source);
+// The same dialogue reading its answers from `source`, its estimates run
+// with `options` (tests and fuzzing).
+[[noreturn]] void run_dialogue(ByteSource& source, const EstimateOptions& options = {});
 
 }  // namespace chiasm

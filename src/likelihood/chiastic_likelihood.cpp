@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/chiastic_likelihood.h"
 
 namespace chiasm {
 

@@ -1,18 +1,10 @@
-// The branch-and-bound search for the deepest mirrored structure.
+// The branch-and-bound search for the deepest mirrored structure: the
+// reference, kept step for step, that the fast decision is tested against.
 #include <cstdint>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/depth_search.h"
 
 namespace chiasm {
-
-namespace {
-
-// Occurrences of element f in positions a..b.
-inline int window_count(const RemainingCountTable& table, int a, int b, int f) {
-    return table.count[a - 1][f] - table.count[b][f];
-}
-
-}  // namespace
 
 int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int element_count,
                   int search_depth, bool reuse_elements, LevelPositions& positions,
@@ -47,11 +39,11 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
             // deepest nesting. Results rely on exactly this behaviour.
             k = g - 1;
             for (int f = 1; f <= element_count; ++f) {
-                if (!element_in_use.in_use[f] && window_count(table, a, b, f) >= 2) {
+                if (!element_in_use.in_use[f] && window_count(table.count, a, b, f) >= 2) {
                     ++k;
                 }
             }
-            w = window_count(table, a, b, e);
+            w = window_count(table.count, a, b, e);
         }
         if (k <= best) {
             if (g == 1) {

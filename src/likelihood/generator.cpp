@@ -1,18 +1,17 @@
-// The uniform generator: a multiplicative congruential step (multiplier
-// 16807, modulus 2^31 - 1) in 32-bit arithmetic by Schrage's method, its
-// output order shuffled through a table of 32 words.
+// The uniform generator: the reference step by Schrage's method in 32-bit
+// arithmetic, the fast step by the Mersenne reduction, and the advance over
+// many draws at once. All three give the same values and states.
+#include "likelihood/generator.h"
+
 #include <array>
 #include <cstdint>
-
-#include "likelihood/fast_search.h"
-#include "likelihood/likelihood.h"
 
 namespace chiasm {
 
 namespace {
 
-constexpr std::int32_t multiplier = 16807;
-constexpr std::int32_t modulus = 2147483647;
+constexpr std::int32_t multiplier = generator_multiplier;
+constexpr std::int32_t modulus = generator_modulus;
 constexpr std::int32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr std::int32_t schrage_remainder = 2836;   // modulus mod multiplier
 constexpr int table_size = 32;
@@ -64,25 +63,15 @@ inline void shuffle_step(UniformGenerator& g) {
     g.shuffle_table[slot] = g.seed_word;
 }
 
-}  // namespace
-
-float next_uniform(UniformGenerator& g) {
+// One call of either generator; `step` is the congruential step to use.
+template <std::int32_t (*step)(std::int32_t)>
+inline float uniform_draw(UniformGenerator& g) {
     if (g.seed_word <= 0 || g.output_word == 0) {
         initialise(g);
     }
-    shuffle_step<congruential_step>(g);
+    shuffle_step<step>(g);
     return to_uniform(g.output_word);
 }
-
-float fast_next_uniform(UniformGenerator& g) {
-    if (g.seed_word <= 0 || g.output_word == 0) {
-        initialise(g);
-    }
-    shuffle_step<fast_congruential_step>(g);
-    return to_uniform(g.output_word);
-}
-
-namespace {
 
 // 16807^k mod (2^31 - 1) for k = 1..8: eight states ahead are computed side
 // by side from one, instead of one after another.
@@ -99,6 +88,10 @@ constexpr std::array<std::uint32_t, lanes> jump_multipliers = [] {
 
 }  // namespace
 
+float next_uniform(UniformGenerator& g) { return uniform_draw<congruential_step>(g); }
+
+float fast_next_uniform(UniformGenerator& g) { return uniform_draw<fast_congruential_step>(g); }
+
 void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
     if (draws == 0) {
         return;
@@ -113,16 +106,16 @@ void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
     std::uint32_t slot_of[table_size + 1];
     for (int j = 1; j <= table_size; ++j) {
         table[j] = static_cast<std::uint32_t>(g.shuffle_table[j]);
-        slot_of[j] = 1 + (table[j] >> 26);
+        slot_of[j] = 1 + table[j] / slot_divisor;
     }
     std::uint32_t seed = static_cast<std::uint32_t>(g.seed_word);
     std::uint32_t output = static_cast<std::uint32_t>(g.output_word);
-    std::uint32_t slot = 1 + (output >> 26);
+    std::uint32_t slot = 1 + output / slot_divisor;
     const auto draw = [&](std::uint32_t state) {
         output = table[slot];
         const std::uint32_t next = slot_of[slot];
         table[slot] = state;
-        slot_of[slot] = 1 + (state >> 26);
+        slot_of[slot] = 1 + state / slot_divisor;
         slot = next;
     };
     std::uint64_t left = draws;

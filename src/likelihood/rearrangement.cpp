@@ -1,7 +1,8 @@
-// One random rearrangement of the labels and its table of remaining counts.
+// One random rearrangement of the labels and its table of remaining counts:
+// the reference that the fast draw is tested against.
 #include <cstdint>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/rearrangement.h"
 
 namespace chiasm {
 

@@ -1,12 +1,13 @@
-// The estimate inside a test or fuzzing process: the options hook, whose cap
-// on r keeps every input short and whose removal restores the shipped
-// estimate, and a progress output that ends the program by throwing while
-// worker threads are busy.
+// The estimate as other programs run it inside their own process: a cap on
+// r, a progress output that ends the program by throwing while worker
+// threads are busy, worker threads with small stacks, and the thread count
+// taken from the CPUs the process may use.
+#include <sched.h>
+
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "likelihood/estimate_internal.h"
 #include "likelihood/likelihood.h"
 #include "likelihood_fixtures.h"
 #include "recording_output.h"
@@ -18,26 +19,20 @@ using testing::GivenChiasm;
 using testing::RecordingOutput;
 
 struct Estimated {
-    LikelihoodResult result;
+    ReorderingEstimate estimate;
     RecordingOutput progress;
     UniformGenerator generator;
 };
 
-Estimated through_hook(const EstimateRequest& request) {
+Estimated run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options) {
     Estimated e;
-    e.result = estimate_reordering_likelihood(request, e.generator, e.progress);
-    return e;
-}
-
-Estimated with_options(const EstimateRequest& request, const EstimateOptions& options) {
-    Estimated e;
-    e.result = estimate_with_options(request, e.generator, e.progress, options);
+    e.estimate = testing::estimate_of(chiasm, r, e.generator, e.progress, options);
     return e;
 }
 
 void expect_same(const Estimated& a, const Estimated& b) {
-    EXPECT_EQ(a.result.likelihood, b.result.likelihood);
-    EXPECT_EQ(a.result.margin, b.result.margin);
+    EXPECT_EQ(a.estimate.result.likelihood, b.estimate.result.likelihood);
+    EXPECT_EQ(a.estimate.result.margin, b.estimate.result.margin);
     EXPECT_EQ(a.progress.pieces, b.progress.pieces);
     EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
     EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
@@ -45,18 +40,15 @@ void expect_same(const Estimated& a, const Estimated& b) {
 
 TEST(EstimateInProcess, CapRunsAsManyRearrangementsAsItAllows) {
     const GivenChiasm road({2, 2, 3, 2});
-    const EstimateRequest asked = road.request(1000, 4, 3, false);
-    const EstimateRequest capped = road.request(40, 4, 3, false);
+    const Chiasm chiasm = road.searched_for(3);
+    EstimateOptions capped{SearchMethod::fast, 1};
+    capped.rearrangement_cap = 40;
 
-    hooks::set_estimate_options(EstimateOptions{SearchMethod::fast, 1, 40});
-    const Estimated under_cap = through_hook(asked);
-    const Estimated below_cap = through_hook(road.request(7, 4, 3, false));
-    hooks::set_estimate_options(EstimateOptions{});
-
-    expect_same(under_cap, with_options(capped, EstimateOptions{SearchMethod::fast, 1}));
-    expect_same(below_cap, with_options(road.request(7, 4, 3, false), EstimateOptions{}));
-    // Taken out again, r is what was asked for.
-    expect_same(through_hook(asked), with_options(asked, EstimateOptions{}));
+    const Estimated under_cap = run(chiasm, 1000, capped);
+    EXPECT_EQ(under_cap.estimate.rearrangements, 40);
+    expect_same(under_cap, run(chiasm, 40, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(run(chiasm, 7, capped), run(chiasm, 7, EstimateOptions{}));
+    EXPECT_EQ(run(chiasm, 1000, EstimateOptions{}).estimate.rearrangements, 1000);
 }
 
 // Throws from the given progress mark on, as the program end does in an
@@ -78,19 +70,78 @@ private:
 
 TEST(EstimateInProcess, EndedFromTheProgressWhileWorkersRun) {
     const GivenChiasm road({2, 2, 3, 2});
-    const EstimateRequest request = road.request(400000, 4, 3, false);
+    const Chiasm chiasm = road.searched_for(3);
     const EstimateOptions four_threads{SearchMethod::fast, 4};
     for (const int failing_mark : {1, 5, 39}) {
         UniformGenerator generator;
         FailingProgress progress(failing_mark);
-        EXPECT_THROW(estimate_with_options(request, generator, progress, four_threads),
+        EXPECT_THROW(estimate_reordering_likelihood(chiasm, 400000, generator, progress, four_threads),
                      FailingProgress::ProgramEnded)
             << "mark " << failing_mark;
     }
     // A worker left running would touch the freed state of its estimate,
     // and one left unjoined ends the process; a fresh estimate runs as ever.
-    expect_same(with_options(request, four_threads),
-                with_options(request, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(run(chiasm, 400000, four_threads),
+                run(chiasm, 400000, EstimateOptions{SearchMethod::fast, 1}));
+}
+
+// A library caller's threads may get small stacks: no worker keeps its
+// working storage there, and the deepest searches still fit.
+TEST(EstimateInProcess, WorkersWithSmallStacks) {
+    const GivenChiasm deep(std::vector<int>(50, 4));
+    const Chiasm chiasm = deep.searched_for(12);
+    EstimateOptions small_stacks{SearchMethod::fast, 4};
+    small_stacks.worker_stack_bytes = 64 * 1024;
+    const Estimated small = run(chiasm, 2000, small_stacks);
+    EXPECT_EQ(small.estimate.threads, 4);
+    expect_same(small, run(chiasm, 2000, EstimateOptions{SearchMethod::fast, 1}));
+
+    const GivenChiasm reuse(std::vector<int>(20, 4));
+    const Chiasm duplicated = reuse.searched_for(20, 10);
+    expect_same(run(duplicated, 4000, small_stacks),
+                run(duplicated, 4000, EstimateOptions{SearchMethod::fast, 1}));
+}
+
+// Narrows this thread's affinity mask for the test's length.
+class AffinityNarrowed {
+public:
+    AffinityNarrowed() {
+        saved_ok_ = sched_getaffinity(0, sizeof saved_, &saved_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (saved_ok_ && CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        narrowed_ = saved_ok_ && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~AffinityNarrowed() {
+        if (narrowed_) {
+            sched_setaffinity(0, sizeof saved_, &saved_);
+        }
+    }
+    bool narrowed() const { return narrowed_; }
+
+private:
+    cpu_set_t saved_{};
+    bool saved_ok_ = false;
+    bool narrowed_ = false;
+};
+
+TEST(EstimateInProcess, OneThreadPerCpuTheProcessMayUse) {
+    const GivenChiasm road({2, 2, 3, 2});
+    const Chiasm chiasm = road.searched_for(3);
+    const Estimated everywhere = run(chiasm, 200000, EstimateOptions{});
+    Estimated narrowed;
+    {
+        AffinityNarrowed one_cpu;
+        ASSERT_TRUE(one_cpu.narrowed());
+        narrowed = run(chiasm, 200000, EstimateOptions{});
+    }
+    EXPECT_EQ(narrowed.estimate.threads, 1);
+    expect_same(narrowed, everywhere);
 }
 
 }  // namespace

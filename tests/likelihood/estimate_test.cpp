@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "likelihood/estimate_internal.h"
 #include "likelihood/likelihood.h"
 #include "likelihood_fixtures.h"
-#include "likelihood/fast_search.h"
 #include "recording_output.h"
 
 namespace chiasm {
 namespace {
 
+using testing::estimate_of;
 using testing::GivenChiasm;
 using testing::Piece;
 using testing::RecordingOutput;
@@ -45,13 +44,16 @@ class Estimate : public ::testing::TestWithParam<EstimateCase> {};
 
 TEST_P(Estimate, HistogramAndLikelihood) {
     const EstimateCase& c = GetParam();
-    const GivenChiasm chiasm(c.counts);
+    const GivenChiasm given(c.counts);
+    const Chiasm chiasm = given.with_target(c.target, c.reuse);
+    ASSERT_EQ(chiasm.search_depth, c.search_depth);
     UniformGenerator g;
     RecordingOutput progress;
-    DepthHistogram histogram;
-    const auto request = chiasm.request(c.r, c.search_depth, c.target, c.reuse);
-    const LikelihoodResult result = estimate_with_options(
-        request, g, progress, EstimateOptions{SearchMethod::reference, 1}, &histogram);
+    const ReorderingEstimate estimate =
+        estimate_of(chiasm, c.r, g, progress, EstimateOptions{SearchMethod::reference, 1});
+    const DepthHistogram& histogram = estimate.histogram;
+    const LikelihoodResult& result = estimate.result;
+    EXPECT_TRUE(estimate.has_histogram);
 
     std::vector<int> exactly(histogram.exactly.begin() + 1,
                              histogram.exactly.begin() + 1 + c.search_depth);
@@ -69,14 +71,28 @@ TEST_P(Estimate, HistogramAndLikelihood) {
         EXPECT_NEAR(result.margin, c.margin, c.margin_tolerance);
     }
 
-    // The fast decision and the public entry point give the same bits.
+    // The fast decision with its default options, and the fast histogram on
+    // several threads, give the same bits.
     UniformGenerator fresh;
     RecordingOutput fast_progress;
-    const LikelihoodResult fast = estimate_reordering_likelihood(request, fresh, fast_progress);
-    EXPECT_EQ(fast.likelihood, result.likelihood);
-    EXPECT_EQ(fast.margin, result.margin);
+    const ReorderingEstimate fast = estimate_of(chiasm, c.r, fresh, fast_progress);
+    EXPECT_EQ(fast.result.likelihood, result.likelihood);
+    EXPECT_EQ(fast.result.margin, result.margin);
     EXPECT_EQ(fast_progress.pieces, progress.pieces);
+    EXPECT_FALSE(fast.has_histogram);
     EXPECT_EQ(next_uniform(fresh), next_uniform(g));
+
+    EstimateOptions whole_histogram{SearchMethod::fast, 3};
+    whole_histogram.histogram = true;
+    UniformGenerator again;
+    RecordingOutput again_progress;
+    const ReorderingEstimate fast_histogram =
+        estimate_of(chiasm, c.r, again, again_progress, whole_histogram);
+    EXPECT_TRUE(fast_histogram.has_histogram);
+    EXPECT_EQ(fast_histogram.histogram.exactly, histogram.exactly);
+    EXPECT_EQ(fast_histogram.histogram.at_least, histogram.at_least);
+    EXPECT_EQ(fast_histogram.result.likelihood, result.likelihood);
+    EXPECT_EQ(again_progress.pieces, progress.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshRun, Estimate, ::testing::ValuesIn(estimate_cases),
@@ -120,7 +136,7 @@ TEST(EstimateProgress, MarkCountsUnderTheRuler) {
         UniformGenerator g;
         RecordingOutput progress;
         const LikelihoodResult result =
-            estimate_reordering_likelihood(chiasm.request(c.r, 1, 1, false), g, progress);
+            estimate_of(chiasm.searched_for(1), c.r, g, progress).result;
         EXPECT_EQ(marks_under_ruler(progress), c.marks) << "r = " << c.r;
         EXPECT_EQ(result.likelihood, 1.0);
         EXPECT_EQ(result.margin, std::sqrt(static_cast<double>(c.r)) / c.r);
@@ -152,7 +168,7 @@ TEST(EstimateProgress, MarksBelowFortyRearrangementsComeBeforeTheirDraw) {
     const std::int32_t r = 7;
     UniformGenerator g;
     DrawCountingOutput progress(g);
-    estimate_reordering_likelihood(chiasm.request(r, 2, 2, false), g, progress);
+    estimate_of(chiasm.searched_for(2), r, g, progress);
     ASSERT_EQ(progress.draws_at_mark.size(), 40U);
     for (int mark = 1; mark <= 40; ++mark) {
         // Mark number `mark` is due before the first t with 40 t / r >= mark.
@@ -169,21 +185,19 @@ TEST(Estimate, NoRearrangementReachesTheTarget) {
     const GivenChiasm chiasm(std::vector<int>(10, 2));
     UniformGenerator g;
     RecordingOutput progress;
-    const LikelihoodResult result =
-        estimate_reordering_likelihood(chiasm.request(50, 10, 10, false), g, progress);
+    const LikelihoodResult result = estimate_of(chiasm.searched_for(10), 50, g, progress).result;
     EXPECT_EQ(result.likelihood, 0.0);
     EXPECT_EQ(result.margin, 0.0);
 }
 
 TEST(Estimate, SecondEstimateContinuesTheStream) {
-    const GivenChiasm chiasm(std::vector<int>{2, 2, 3, 2});
+    const GivenChiasm given(std::vector<int>{2, 2, 3, 2});
+    const Chiasm chiasm = given.searched_for(3);
     UniformGenerator g;
     RecordingOutput progress;
-    const auto request = chiasm.request(40, 4, 3, false);
-    const LikelihoodResult first = estimate_reordering_likelihood(request, g, progress);
-    DepthHistogram second_histogram;
-    estimate_with_options(request, g, progress, EstimateOptions{SearchMethod::reference, 1},
-                          &second_histogram);
+    const LikelihoodResult first = estimate_of(chiasm, 40, g, progress).result;
+    const DepthHistogram second_histogram =
+        estimate_of(chiasm, 40, g, progress, EstimateOptions{SearchMethod::reference, 1}).histogram;
     EXPECT_EQ(first.likelihood, 0.225);
     EXPECT_NE(second_histogram.exactly, (DepthHistogram{}.exactly));
     // 40 rearrangements of 9 labels: the second estimate starts at draw 361.
@@ -211,17 +225,19 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         {{2, 2, 3, 2}, 7, 4, 3, false},             // too few to share
     };
     for (const ThreadCase& c : cases) {
-        const GivenChiasm chiasm(c.counts);
-        const auto request = chiasm.request(c.r, c.search_depth, c.target, c.reuse);
+        const GivenChiasm given(c.counts);
+        const Chiasm chiasm = given.with_target(c.target, c.reuse);
+        ASSERT_EQ(chiasm.search_depth, c.search_depth);
         UniformGenerator one;
         RecordingOutput one_progress;
         const LikelihoodResult alone =
-            estimate_with_options(request, one, one_progress, EstimateOptions{SearchMethod::fast, 1});
+            estimate_of(chiasm, c.r, one, one_progress, EstimateOptions{SearchMethod::fast, 1}).result;
         for (int threads : {2, 3, 8}) {
             UniformGenerator many;
             RecordingOutput many_progress;
-            const LikelihoodResult shared = estimate_with_options(
-                request, many, many_progress, EstimateOptions{SearchMethod::fast, threads});
+            const LikelihoodResult shared =
+                estimate_of(chiasm, c.r, many, many_progress, EstimateOptions{SearchMethod::fast, threads})
+                    .result;
             EXPECT_EQ(shared.likelihood, alone.likelihood) << threads << " threads, r " << c.r;
             EXPECT_EQ(shared.margin, alone.margin);
             EXPECT_EQ(many_progress.pieces, one_progress.pieces);
@@ -232,55 +248,11 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         // The first estimate on the reference search agrees as well.
         UniformGenerator reference;
         RecordingOutput reference_progress;
-        const LikelihoodResult checked = estimate_with_options(
-            request, reference, reference_progress, EstimateOptions{SearchMethod::reference, 1});
+        const LikelihoodResult checked =
+            estimate_of(chiasm, c.r, reference, reference_progress,
+                        EstimateOptions{SearchMethod::reference, 1})
+                .result;
         EXPECT_EQ(checked.likelihood, alone.likelihood);
-    }
-}
-
-TEST(EstimateDraws, FastDrawsMatchTheReferenceStream) {
-    UniformGenerator reference;
-    UniformGenerator fast;
-    UniformGenerator advanced;
-    for (int i = 0; i < 300000; ++i) {
-        ASSERT_EQ(next_uniform(reference), fast_next_uniform(fast)) << "draw " << i;
-    }
-    advance_uniform(advanced, 300000);
-    EXPECT_EQ(advanced.seed_word, reference.seed_word);
-    EXPECT_EQ(advanced.output_word, reference.output_word);
-    EXPECT_EQ(advanced.shuffle_table, reference.shuffle_table);
-}
-
-TEST(EstimateDraws, MersenneStepEqualsSchrageStepAcrossTheRange) {
-    // Schrage's steps, written out as the reference here.
-    const auto schrage = [](std::int32_t x) {
-        const std::int32_t k = x / 127773;
-        x = 16807 * (x - k * 127773) - 2836 * k;
-        return x < 0 ? x + 2147483647 : x;
-    };
-    for (std::int64_t x = 1; x < 2147483647; x += 9973) {
-        ASSERT_EQ(fast_congruential_step(static_cast<std::int32_t>(x)),
-                  schrage(static_cast<std::int32_t>(x)));
-    }
-    for (std::int32_t x : {1, 127772, 127773, 127774, 2147483646, 1073741823, 1073741824}) {
-        EXPECT_EQ(fast_congruential_step(x), schrage(x)) << x;
-    }
-}
-
-TEST(EstimateDraws, DrawnRearrangementsMatchRearrange) {
-    const GivenChiasm chiasm(std::vector<int>{2, 5, 3, 2, 7, 4, 2});
-    const DrawPlan plan = make_draw_plan(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements);
-    UniformGenerator reference;
-    UniformGenerator fast;
-    LabelSequence x;
-    RemainingCountTable table;
-    DecisionWorkspace w;
-    for (int i = 0; i < 2000; ++i) {
-        rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, reference, x, table);
-        draw_rearrangement(w, plan, fast);
-        for (int p = 1; p <= chiasm.s; ++p) {
-            ASSERT_EQ(w.label[p], x.label[p]) << "rearrangement " << i << " position " << p;
-        }
     }
 }
 

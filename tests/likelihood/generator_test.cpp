@@ -78,5 +78,34 @@ TEST(UniformGenerator, ValuesStayInsideTheOpenInterval) {
     }
 }
 
+TEST(FastGenerator, DrawsAndAdvanceMatchTheReferenceStream) {
+    UniformGenerator reference;
+    UniformGenerator fast;
+    UniformGenerator advanced;
+    for (int i = 0; i < 300000; ++i) {
+        ASSERT_EQ(next_uniform(reference), fast_next_uniform(fast)) << "draw " << i;
+    }
+    advance_uniform(advanced, 300000);
+    EXPECT_EQ(advanced.seed_word, reference.seed_word);
+    EXPECT_EQ(advanced.output_word, reference.output_word);
+    EXPECT_EQ(advanced.shuffle_table, reference.shuffle_table);
+}
+
+TEST(FastGenerator, MersenneStepEqualsSchrageStepAcrossTheRange) {
+    // Schrage's steps, written out as the reference here.
+    const auto schrage = [](std::int32_t x) {
+        const std::int32_t k = x / 127773;
+        x = 16807 * (x - k * 127773) - 2836 * k;
+        return x < 0 ? x + 2147483647 : x;
+    };
+    for (std::int64_t x = 1; x < 2147483647; x += 9973) {
+        ASSERT_EQ(fast_congruential_step(static_cast<std::int32_t>(x)),
+                  schrage(static_cast<std::int32_t>(x)));
+    }
+    for (std::int32_t x : {1, 127772, 127773, 127774, 2147483646, 1073741823, 1073741824}) {
+        EXPECT_EQ(fast_congruential_step(x), schrage(x)) << x;
+    }
+}
+
 }  // namespace
 }  // namespace chiasm

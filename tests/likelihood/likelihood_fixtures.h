@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "likelihood/likelihood.h"
 
 namespace chiasm::testing {
@@ -44,34 +46,56 @@ struct GivenRearrangement {
     }
 };
 
-// The label sequence and appearances of a chiasm given by its counts.
+// A chiasm given by its counts, built as every caller builds one: all
+// counts chiastic unless `searched_for` says fewer.
 struct GivenChiasm {
-    LabelSequence labels;
-    Appearances appearances{};
-    int s = 0;
-    int elements = 0;
+    Chiasm built;
+    const LabelSequence& labels = built.labels;
+    const Appearances& appearances = built.appearances;
+    const int s;
+    const int elements;
 
-    explicit GivenChiasm(const std::vector<int>& counts) {
-        for (int count : counts) {
-            appearances[++elements] = count;
-            for (int i = 0; i < count; ++i) {
-                labels.label[++s] = elements;
-            }
-        }
+    explicit GivenChiasm(const std::vector<int>& counts)
+        : built(build(counts)), s(built.s), elements(built.elements) {}
+    GivenChiasm(const GivenChiasm&) = delete;
+    GivenChiasm& operator=(const GivenChiasm&) = delete;
+
+    // The same counts with the first n chiastic and d duplicate levels.
+    Chiasm searched_for(int n, int d = 0) const {
+        Chiasm chiasm;
+        EXPECT_TRUE(build_chiasm(n, built.elements - n, built.appearances, chiasm));
+        EXPECT_TRUE(duplicate_levels_fit(chiasm, d)) << "n " << n << " d " << d;
+        set_duplicate_levels(chiasm, d);
+        return chiasm;
     }
 
-    EstimateRequest request(std::int32_t r, int search_depth, int target, bool reuse) const {
-        EstimateRequest req;
-        req.labels = &labels;
-        req.appearances = &appearances;
-        req.s = s;
-        req.element_count = elements;
-        req.r = r;
-        req.search_depth = search_depth;
-        req.target_levels = target;
-        req.reuse_elements = reuse;
-        return req;
+    // The chiasm whose search has `target` levels: all n + m of them
+    // chiastic elements raised by duplicate levels with reuse, else the
+    // first `target` elements chiastic.
+    Chiasm with_target(int target, bool reuse) const {
+        return reuse ? searched_for(built.elements, target - built.elements)
+                     : searched_for(target);
+    }
+
+private:
+    static Chiasm build(const std::vector<int>& counts) {
+        Appearances appearances{};
+        int elements = 0;
+        for (int count : counts) {
+            appearances[static_cast<std::size_t>(++elements)] = count;
+        }
+        Chiasm chiasm;
+        EXPECT_TRUE(build_chiasm(elements, 0, appearances, chiasm));
+        return chiasm;
     }
 };
+
+// The estimate of `chiasm` as a test runs it: one thread unless told.
+inline ReorderingEstimate estimate_of(const Chiasm& chiasm, std::int32_t r, UniformGenerator& g,
+                                      TextOutput& progress, const EstimateOptions& options = {}) {
+    const ReorderingEstimate estimate = estimate_reordering_likelihood(chiasm, r, g, progress, options);
+    EXPECT_EQ(estimate.status, EstimateStatus::done);
+    return estimate;
+}
 
 }  // namespace chiasm::testing

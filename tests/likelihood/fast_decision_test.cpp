@@ -1,14 +1,18 @@
 // The fast decision against the reference search: for every target level
-// count T of a rearrangement, reaches_target must say deepest_level >= T.
+// count T of a rearrangement, reaches_target must say deepest_level >= T,
+// and the fast depth must be deepest_level's.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "likelihood/fast_search.h"
+#include "likelihood/fast_decision.h"
+#include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
+#include "likelihood/nesting_bound.h"
 #include "likelihood_fixtures.h"
 
 namespace chiasm {
@@ -47,12 +51,14 @@ void expect_same_decisions(const LabelSequence& x, const Appearances& appearance
     positions.entry[2 * q + 1] = s + 1;
     const int depth = deepest_level(x, table, elements, q, reuse, positions, flags);
 
-    DecisionWorkspace w;
+    const auto workspace = std::make_unique<DecisionWorkspace>();
+    DecisionWorkspace& w = *workspace;
     load_rearrangement(w, x, appearances, s, elements);
     for (int target = 1; target <= q; ++target) {
         ASSERT_EQ(reaches_target(w, target, reuse), depth >= target)
             << where << " depth " << depth << " target " << target;
     }
+    ASSERT_EQ(fast_deepest_level(w, q, reuse), depth) << where;
 }
 
 void check_random_rearrangements(const Description& d, int rearrangements, std::uint64_t seed) {

@@ -1,0 +1,20 @@
+// The chiastic likelihood P: the chance that at least M of N opportunities
+// show a chiasm of reordering likelihood L.
+#pragma once
+
+#include <cstdint>
+
+#include "likelihood/likelihood_result.h"
+
+namespace chiasm {
+
+// x^k for k >= 1 by repeated squaring from the lowest bit.
+double integer_power(double x, std::uint32_t k);
+// P(X >= M) for X binomial with N trials and probability L; N, M >= 1 and
+// 0 <= L <= 1.
+double chiastic_likelihood(std::int32_t N, std::int32_t M, double L);
+// P and its margin, taken at one neighbour of L.
+LikelihoodResult chiastic_likelihood_with_margin(std::int32_t N, std::int32_t M, double L,
+                                                 double margin_of_L);
+
+}  // namespace chiasm

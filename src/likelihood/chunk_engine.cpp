@@ -1,0 +1,281 @@
+// The parallel chunk engine. Chunks are claimed and completed through
+// atomics; the mutex and the condition variables only put idle threads to
+// sleep and wake them, and a wake-up is sent only to a thread that has said
+// it sleeps. Threads are started with pthread_create, whose failure is a
+// return code: even with no memory left to throw, an estimate goes on with
+// the threads it has.
+#include "likelihood/chunk_engine.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <unistd.h>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "likelihood/fast_draw.h"
+
+namespace chiasm {
+
+namespace {
+
+// Chunks handed out ahead of the oldest one not yet counted.
+// CHOSEN_BY_MEASUREMENT
+constexpr int chunks_in_flight = 256;
+// Yields before an idle worker sleeps. CHOSEN_BY_MEASUREMENT
+constexpr int spins_before_sleep = 2000;
+
+struct Chunk {
+    UniformGenerator start;
+    std::int32_t count = 0;
+    std::int32_t reached = 0;
+    std::atomic<bool> done{false};
+};
+
+struct SharedWork {
+    explicit SharedWork(const DecisionTask& task) : task(task) {}
+
+    const DecisionTask& task;
+    Chunk ring[chunks_in_flight];
+    std::atomic<std::int64_t> produced{0};  // chunks handed out
+    std::atomic<std::int64_t> taken{0};     // chunks claimed by a thread
+    std::atomic<bool> closing{false};
+    std::atomic<int> sleeping_workers{0};
+    std::atomic<bool> producer_sleeping{false};
+    std::mutex mutex;
+    std::condition_variable work_ready;
+    std::condition_variable chunk_done;
+    // The workers' depth counts, added as each worker ends.
+    Tally workers_tally;
+
+    bool claimable() const { return taken.load() < produced.load(); }
+};
+
+// The index of a chunk handed out and not yet claimed, or -1.
+std::int64_t try_claim(SharedWork& work) {
+    std::int64_t next = work.taken.load();
+    while (next < work.produced.load()) {
+        if (work.taken.compare_exchange_weak(next, next + 1)) {
+            return next;
+        }
+    }
+    return -1;
+}
+
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally, std::int64_t index) {
+    Chunk& chunk = work.ring[index % chunks_in_flight];
+    UniformGenerator generator = chunk.start;
+    std::int32_t reached = 0;
+    for (std::int32_t i = 0; i < chunk.count; ++i) {
+        reached += draw_and_decide(workspace, work.task, generator, tally);
+    }
+    chunk.reached = reached;
+    chunk.done.store(true);
+    if (work.producer_sleeping.load()) {
+        { std::lock_guard lock(work.mutex); }
+        work.chunk_done.notify_one();
+    }
+}
+
+void decide_chunks(SharedWork& work, DecisionWorkspace& workspace, Tally& tally) {
+    for (;;) {
+        const std::int64_t index = try_claim(work);
+        if (index >= 0) {
+            decide_chunk(work, workspace, tally, index);
+            continue;
+        }
+        if (work.closing.load()) {
+            return;
+        }
+        for (int spin = 0; spin < spins_before_sleep && !work.claimable() && !work.closing.load();
+             ++spin) {
+            std::this_thread::yield();
+        }
+        if (work.claimable() || work.closing.load()) {
+            continue;
+        }
+        std::unique_lock lock(work.mutex);
+        ++work.sleeping_workers;
+        work.work_ready.wait(lock, [&] { return work.claimable() || work.closing.load(); });
+        --work.sleeping_workers;
+    }
+}
+
+// A worker's workspace is its own, on the heap: a thread's stack may be
+// small.
+void* worker_main(void* argument) {
+    SharedWork& work = *static_cast<SharedWork*>(argument);
+    const std::unique_ptr<DecisionWorkspace> workspace(new (std::nothrow) DecisionWorkspace);
+    if (!workspace) {
+        return nullptr;  // the other threads decide this one's share
+    }
+    prepare_workspace(*workspace, work.task.plan);
+    Tally tally;
+    decide_chunks(work, *workspace, tally);
+    std::lock_guard lock(work.mutex);
+    for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
+        work.workers_tally.exactly[k] += tally.exactly[k];
+    }
+    return nullptr;
+}
+
+// Starts the workers, and stops and joins them however the estimate is
+// left: normally once every chunk is counted, or when a failure report ends
+// the program from the calling thread while workers are busy (in-process
+// runs only).
+class WorkerCrew {
+public:
+    explicit WorkerCrew(SharedWork& work) : work_(work) {}
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+    ~WorkerCrew() {
+        {
+            std::lock_guard lock(work_.mutex);
+            work_.closing.store(true);
+        }
+        work_.work_ready.notify_all();
+        for (int i = 0; i < started_; ++i) {
+            pthread_join(threads_[i], nullptr);
+        }
+    }
+
+    // Starts up to `workers` threads; fewer (none included) give the same
+    // counts, since the calling thread decides what they do not.
+    void start(int workers, std::size_t stack_bytes) {
+        threads_.reset(new (std::nothrow) pthread_t[static_cast<std::size_t>(workers)]);
+        pthread_attr_t attributes;
+        if (!threads_ || pthread_attr_init(&attributes) != 0) {
+            return;
+        }
+        if (stack_bytes > 0) {
+            const long least = sysconf(_SC_THREAD_STACK_MIN);
+            const std::size_t floor = least > 0 ? static_cast<std::size_t>(least) : 16384;
+            pthread_attr_setstacksize(&attributes, std::max(stack_bytes, floor));
+        }
+        while (started_ < workers &&
+               pthread_create(&threads_[started_], &attributes, worker_main, &work_) == 0) {
+            ++started_;
+        }
+        pthread_attr_destroy(&attributes);
+    }
+
+    int started() const { return started_; }
+
+private:
+    SharedWork& work_;
+    std::unique_ptr<pthread_t[]> threads_;
+    int started_ = 0;
+};
+
+// The calling thread's side: it runs the generator and hands out chunks,
+// collects the counts in order and reports the rearrangements they
+// complete; with nothing to hand out it decides a chunk itself, and with
+// nothing to decide it sleeps until a chunk completes.
+class Producer {
+public:
+    Producer(SharedWork& work, DecisionWorkspace& workspace, Tally& tally,
+             CountedProgress& progress, std::int64_t r)
+        : work_(work), workspace_(workspace), tally_(tally), progress_(progress), r_(r) {}
+
+    void collect() {
+        while (collected_ < work_.produced.load() &&
+               work_.ring[collected_ % chunks_in_flight].done.load()) {
+            const Chunk& chunk = work_.ring[collected_ % chunks_in_flight];
+            rearrangements_ += chunk.count;
+            reached_ += chunk.reached;
+            ++collected_;
+        }
+        progress_.reach(std::min(r_, rearrangements_ + 1));
+    }
+
+    // Decides a chunk, or else waits until the next chunk in order is done.
+    void help_or_wait() {
+        const std::int64_t index = try_claim(work_);
+        if (index >= 0) {
+            decide_chunk(work_, workspace_, tally_, index);
+            return;
+        }
+        std::unique_lock lock(work_.mutex);
+        work_.producer_sleeping.store(true);
+        work_.chunk_done.wait(lock, [&] {
+            return collected_ == work_.produced.load() ||
+                   work_.ring[collected_ % chunks_in_flight].done.load();
+        });
+        work_.producer_sleeping.store(false);
+    }
+
+    void hand_out(std::int64_t index, std::int32_t count, const UniformGenerator& start) {
+        Chunk& chunk = work_.ring[index % chunks_in_flight];
+        chunk.start = start;
+        chunk.count = count;
+        chunk.done.store(false);
+        work_.produced.store(index + 1);
+        if (work_.sleeping_workers.load() > 0) {
+            { std::lock_guard lock(work_.mutex); }
+            work_.work_ready.notify_one();
+        }
+    }
+
+    std::int64_t collected() const { return collected_; }
+    std::int32_t reached() const { return reached_; }
+
+private:
+    SharedWork& work_;
+    DecisionWorkspace& workspace_;
+    Tally& tally_;
+    CountedProgress& progress_;
+    std::int64_t r_;
+    std::int64_t collected_ = 0;
+    std::int64_t rearrangements_ = 0;
+    std::int32_t reached_ = 0;
+};
+
+}  // namespace
+
+ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r, std::int64_t chunk_size,
+                                   int workers, std::size_t worker_stack_bytes,
+                                   UniformGenerator& generator, DecisionWorkspace& workspace,
+                                   Tally& tally, CountedProgress& progress) {
+    const std::unique_ptr<SharedWork> work(new (std::nothrow) SharedWork(task));
+    if (!work) {
+        return {};
+    }
+    std::int32_t reached = 0;
+    int threads = 1;
+    {
+        WorkerCrew crew(*work);
+        crew.start(workers, worker_stack_bytes);
+        threads += crew.started();
+
+        const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
+        Producer producer(*work, workspace, tally, progress, r);
+        producer.collect();
+        for (std::int64_t i = 0; i < chunk_count; ++i) {
+            for (producer.collect(); i - producer.collected() >= chunks_in_flight;
+                 producer.collect()) {
+                producer.help_or_wait();
+            }
+            const auto count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
+            // Handed out before the generator moves on, so that a worker
+            // starts on it while this thread advances to the next one.
+            producer.hand_out(i, count, generator);
+            advance_uniform(generator, static_cast<std::uint64_t>(count) *
+                                           static_cast<std::uint64_t>(task.plan.s));
+        }
+        for (producer.collect(); producer.collected() < chunk_count; producer.collect()) {
+            producer.help_or_wait();
+        }
+        reached = producer.reached();
+    }  // the workers have ended and added their counts
+    tally.reached = reached;
+    for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
+        tally.exactly[k] += work->workers_tally.exactly[k];
+    }
+    return {true, threads};
+}
+
+}  // namespace chiasm

@@ -1,0 +1,93 @@
+// Working storage of one deciding thread: what the fast decision needs of a
+// rearrangement, sized by the limits, allocated once per estimate and
+// reused for every rearrangement. Internal to the likelihood library, its
+// tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+
+#include "likelihood/limits.h"
+
+namespace chiasm {
+
+// A pair of one element in a window: its outermost occurrences there.
+struct Candidate {
+    int first;  // first occurrence of the element in the window
+    int last;   // last occurrence in the window
+    int element;
+};
+
+struct DecisionWorkspace {
+    static constexpr int words = (max_occurrences + 63) / 64;
+    static constexpr int row = 64;  // bytes per count row, elements 1..50
+
+    // ------------------------------------------- fixed for one estimate
+    int s = 0;
+    int elements = 0;
+    std::int32_t appearances[max_elements + 1]{};
+    // Occurrence i (from 0) of element e stands at
+    // occurrence[first_occurrence[e] + i].
+    std::int32_t first_occurrence[max_elements + 2]{};
+
+    // ------------------------------------------- one rearrangement
+    std::uint8_t label[max_occurrences + 2]{};  // positions 1..s
+    // Positions of each element in ascending order.
+    std::uint8_t occurrence[max_occurrences]{};
+    // count[c][e]: occurrences of e at positions c+1..s (as the remaining
+    // count table, in bytes so that a row copies in a few vector steps).
+    alignas(64) std::uint8_t count[max_occurrences + 1][row]{};
+    // Bit j of match[e] is set where the reversed rearrangement holds e.
+    std::uint64_t match[max_elements + 1][words]{};
+
+    // pairs[lo][hi]: nested_pair_bound for every window, filled in only for
+    // rearrangements whose search asks for many windows.
+    std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
+    bool pairs_ready = false;
+    int window_bounds_asked = 0;
+    std::uint8_t palindrome_length[2][max_occurrences + 2];  // two rows while filling pairs
+
+    // The distinct search's scratch: the candidates of the window in hand,
+    // their spanning counts, and per levels still needed the pairs left to
+    // try (a deeper call never overwrites a shallower one's list).
+    Candidate candidates[max_elements];
+    int spanning[max_occurrences + 2];
+    Candidate widest[max_elements + 1][max_elements];
+
+    // The stepwise search's results below a level, per rearrangement: an
+    // entry counts while its stamp is the rearrangement's.
+    struct StepMemo {
+        std::uint32_t key = 0;
+        std::uint32_t stamp = 0;
+        std::int16_t result = 0;
+    };
+    // 2^13 entries of each memo: CHOSEN_BY_MEASUREMENT
+    static constexpr int memo_bits = 13;
+    // Windows and used sets in which the distinct search has failed.
+    struct FailedNesting {
+        std::uint64_t used = 0;
+        std::uint32_t window = 0;
+        std::uint32_t stamp = 0;
+    };
+    FailedNesting failed[1 << memo_bits]{};
+    StepMemo memo[1 << memo_bits]{};
+    std::uint32_t memo_stamp = 0;
+};
+
+// The widths the fast path stores its values in.
+static_assert(max_occurrences <= 255, "positions and counts are held in 8-bit fields");
+static_assert(max_elements + 1 <= DecisionWorkspace::row, "one count row holds elements 1..n+m");
+static_assert(max_elements < 64, "a set of elements is one 64-bit word, bit e for element e");
+static_assert(DecisionWorkspace::words * 64 >= max_occurrences, "one match bit per position");
+static_assert(max_occurrences + 1 < 256, "memo keys pack window ends s + 1 at most in 8 bits");
+static_assert(max_levels < 128, "memo keys pack relative levels in 8 bits; results fit int16");
+
+// What every rearrangement of one estimate starts from.
+struct DrawPlan {
+    int s = 0;
+    int elements = 0;
+    std::uint8_t label[max_occurrences + 1]{};  // the label sequence, positions 1..s
+    std::int32_t appearances[max_elements + 1]{};
+    std::int32_t first_occurrence[max_elements + 2]{};
+};
+
+}  // namespace chiasm

@@ -1,0 +1,31 @@
+// The reference search for the deepest mirrored structure, step for step.
+// The fast decision (fast_decision.h) is tested against it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "likelihood/limits.h"
+#include "likelihood/rearrangement.h"
+
+namespace chiasm {
+
+// Entries 1..2q+1: left positions of levels 1..q, their right positions
+// mirrored behind them, and the sentinel s + 1 at 2q + 1.
+struct LevelPositions {
+    std::array<std::int32_t, 2 * max_levels + 2> entry{};
+};
+
+struct ElementFlags {
+    std::array<bool, max_elements + 1> in_use{};
+};
+
+// The depth of the deepest mirrored structure that the branch-and-bound
+// search finds, in 1..search_depth. `positions.entry[2q+1]` must hold s + 1.
+// When `steps` is given it receives the number of search steps taken.
+int deepest_level(const LabelSequence& rearrangement, const RemainingCountTable& table,
+                  int element_count, int search_depth, bool reuse_elements,
+                  LevelPositions& positions, ElementFlags& element_in_use,
+                  std::int64_t* steps = nullptr);
+
+}  // namespace chiasm

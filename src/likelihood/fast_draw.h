@@ -1,0 +1,30 @@
+// The fast draw: the same rearrangements as rearrange(), from the same
+// values, straight into a decision workspace. Internal to the likelihood
+// library, its tests and benchmarks.
+#pragma once
+
+#include "likelihood/chiasm.h"
+#include "likelihood/decision_workspace.h"
+#include "likelihood/generator.h"
+
+namespace chiasm {
+
+DrawPlan make_draw_plan(const Chiasm& chiasm);
+
+// Takes what is fixed for the whole estimate from the plan, once.
+void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan);
+
+// Draws one rearrangement exactly as rearrange() does into a workspace
+// prepared from `plan` (no count table: that is built only when a decision
+// needs it).
+void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator);
+
+// Fills w.count for the rearrangement in the workspace.
+void build_count_table(DecisionWorkspace& w);
+
+// Loads a given rearrangement (positions 1..s) into the workspace, as if
+// drawn: for tests, and for deciding one rearrangement alone.
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
+                        int s, int element_count);
+
+}  // namespace chiasm
