@@ -35,7 +35,7 @@ inline constexpr std::int64_t min_parallel_chunks = 8;
 
 struct ParallelOutcome {
     bool ran = false;  // false: no room for the shared state; nothing was drawn
-    int threads = 0;   // threads that took part, the calling one included
+    int threads = 0;   // threads started, the calling one included
 };
 
 // Decides r rearrangements of `task` from `generator`, in chunks of

@@ -51,7 +51,7 @@ struct ReorderingEstimate {
     std::int32_t reached = 0;          // K(T)
     bool has_histogram = false;
     DepthHistogram histogram;
-    int threads = 0;                   // threads that decided, the calling one included
+    int threads = 0;                   // threads started, the calling one included
 };
 
 // Runs r >= 1 rearrangements of `chiasm` from `generator`, writing the
