@@ -3,14 +3,12 @@
 // likes, null values, a slash that ends an answer, repeat counts, and quoted
 // strings for one-character answers.
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
 
 #include "console/console.h"
 
@@ -26,18 +24,6 @@ constexpr char carriage_return = '\r';
 constexpr char tab = '\t';
 constexpr std::size_t tab_width = 8;
 
-class StandardInput final : public ByteSource {
-public:
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        for (;;) {
-            const ssize_t got = ::read(0, buffer, capacity);
-            if (got >= 0 || errno != EINTR) {
-                return got;
-            }
-        }
-    }
-};
-
 enum class ItemKind { integer, character };
 
 // What scanning for the next value met.
@@ -46,8 +32,9 @@ enum class Found { value, null_value, slash };
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
 // An optional sign, then digits only; the decimal number taken modulo 2^32
-// as a signed 32-bit value. A sign alone gives 0.
-std::int32_t integer_value(std::string_view text) {
+// as a signed 32-bit value. A sign alone gives 0. False for any other
+// character.
+bool integer_value(std::string_view text, std::int32_t& value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
@@ -57,14 +44,15 @@ std::int32_t integer_value(std::string_view text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9') {
-            report_run_failure(message_illegal_numeric);
+            return false;
         }
         v = v * 10u + static_cast<std::uint32_t>(c - '0');
     }
     if (negative) {
         v = 0u - v;
     }
-    return static_cast<std::int32_t>(v);
+    value = static_cast<std::int32_t>(v);
+    return true;
 }
 
 // Every byte counts, digit or not, so any text before an asterisk is some
@@ -79,16 +67,12 @@ std::int32_t repeat_count(std::string_view text) {
 
 }  // namespace
 
-ByteSource& standard_input() {
-    static StandardInput input;
-    return input;
-}
-
 // ------------------------------------------------------------ the reader
 
 struct AnswerReader::State {
-    explicit State(ByteSource& source) : source(source) {}
+    explicit State(Console& console) : console(console), source(console.input()) {}
 
+    Console& console;
     ByteSource& source;
     // Bytes delivered by the source that no line has taken yet. Reading in
     // chunks keeps typed-ahead lines here for the following answers.
@@ -104,6 +88,8 @@ struct AnswerReader::State {
     bool separator_pending = false;
     bool answer_ended = false;
 
+    // Every failure report of the reader goes through here.
+    [[noreturn]] void fail(std::string_view message) { console.report_run_failure(message); }
     void begin_answer();
     void end_answer();
     void take_line();
@@ -131,7 +117,7 @@ void AnswerReader::State::take_line() {
             const std::ptrdiff_t got = source.read(chunk.data(), chunk.size());
             // A source that claims more than it was given counts as failed.
             if (got <= 0 || static_cast<std::size_t>(got) > chunk.size()) {
-                report_run_failure(message_end_of_input);
+                fail(message_end_of_input);
             }
             chunk_next = 0;
             chunk_end = static_cast<std::size_t>(got);
@@ -290,11 +276,9 @@ void AnswerReader::State::after_value() {
 // Every operation reports exhausted memory, from the line or value store,
 // as a run-time failure rather than letting it escape.
 
-AnswerReader::AnswerReader(ByteSource& source) : state_(nullptr) {
-    try {
-        state_ = new State(source);
-    } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
+AnswerReader::AnswerReader(Console& console) : state_(new (std::nothrow) State(console)) {
+    if (state_ == nullptr) {
+        console.report_run_failure(message_no_memory);
     }
 }
 
@@ -306,13 +290,14 @@ void AnswerReader::read_integers(std::int32_t* targets, std::int32_t count) {
     try {
         state_->begin_answer();
         for (std::int32_t i = 0; i < count; ++i) {
-            if (state_->item(ItemKind::integer)) {
-                targets[i] = integer_value(state_->current_value);
+            if (state_->item(ItemKind::integer) &&
+                !integer_value(state_->current_value, targets[i])) {
+                state_->fail(message_illegal_numeric);
             }
         }
         state_->end_answer();
     } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
+        state_->fail(message_no_memory);
     }
 }
 
@@ -324,7 +309,7 @@ void AnswerReader::read_character(char& target) {
         }
         state_->end_answer();
     } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
+        state_->fail(message_no_memory);
     }
 }
 
@@ -333,7 +318,7 @@ void AnswerReader::wait_for_line() {
         state_->begin_answer();
         state_->end_answer();
     } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
+        state_->fail(message_no_memory);
     }
 }
 

@@ -1,3 +1,3 @@
 #include "dialogue/dialogue.h"
 
-int main() { chiasm::run_dialogue(); }
+int main() { chiasm::run_dialogue(chiasm::standard_console()); }

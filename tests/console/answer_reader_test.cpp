@@ -179,27 +179,12 @@ const FailureCase failure_cases[] = {
 enum class Delivery { whole, one_byte_per_read };
 constexpr Delivery deliveries[] = {Delivery::whole, Delivery::one_byte_per_read};
 
-// Delivers its bytes, then the end of input (or a failed read).
-class MemorySource final : public chiasm::ByteSource {
+// The shared memory source, whole or one byte per read.
+class MemorySource final : public chiasm::testing::MemorySource {
 public:
     MemorySource(std::string_view bytes, Delivery delivery, bool fails_at_end = false)
-        : bytes_(bytes), delivery_(delivery), fails_at_end_(fails_at_end) {}
-
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        if (bytes_.empty()) {
-            return fails_at_end_ ? -1 : 0;
-        }
-        std::size_t size = delivery_ == Delivery::whole ? capacity : 1;
-        size = std::min(size, bytes_.size());
-        std::memcpy(buffer, bytes_.data(), size);
-        bytes_.remove_prefix(size);
-        return static_cast<std::ptrdiff_t>(size);
-    }
-
-private:
-    std::string_view bytes_;
-    Delivery delivery_;
-    bool fails_at_end_;
+        : chiasm::testing::MemorySource(bytes, delivery == Delivery::whole ? SIZE_MAX : 1,
+                                        fails_at_end) {}
 };
 
 // One chunk per read, like lines typed at a terminal; counts the reads.
@@ -241,7 +226,14 @@ protected:
         captured_output.clear();
         captured_errors.clear();
     }
-    chiasm::testing::InProcessRun in_process_{capture};
+    // A console of the test's own on `source`, for the reader to report to.
+    chiasm::Console console_for(chiasm::ByteSource& source) {
+        return chiasm::Console(source, sink_, end_);
+    }
+
+private:
+    chiasm::testing::FunctionSink sink_{capture};
+    chiasm::testing::ThrowingEnd end_;
 };
 
 std::string run_failure_report(std::string_view message) {
@@ -273,7 +265,8 @@ TEST_F(AnswerReaderTest, IntegerAnswers) {
     for (const Delivery delivery : deliveries) {
         for (const IntegerCase& c : integer_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             std::int32_t target = untouched;
             reader.read_integer(target);
             EXPECT_EQ(target, c.expected) << '"' << c.input << '"';
@@ -285,7 +278,8 @@ TEST_F(AnswerReaderTest, ListsOfThree) {
     for (const Delivery delivery : deliveries) {
         for (const ListCase& c : list_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
             reader.read_integers(targets.data(), 3);
             EXPECT_EQ(targets, c.expected) << '"' << c.input << '"';
@@ -297,7 +291,8 @@ TEST_F(AnswerReaderTest, CharacterAnswers) {
     for (const Delivery delivery : deliveries) {
         for (const CharacterCase& c : character_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             char target = untouched_character;
             reader.read_character(target);
             EXPECT_EQ(target, c.expected) << '"' << c.input << '"';
@@ -311,7 +306,8 @@ TEST_F(AnswerReaderTest, RejectedInputAndEndOfInputEndTheProgram) {
             captured_output.clear();
             captured_errors.clear();
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             try {
                 ask(reader, c.question);
                 ADD_FAILURE() << "answer accepted: \"" << c.input << '"';
@@ -326,7 +322,8 @@ TEST_F(AnswerReaderTest, RejectedInputAndEndOfInputEndTheProgram) {
 
 TEST_F(AnswerReaderTest, FailedReadCountsAsEndOfInput) {
     MemorySource source("7\n2 2", Delivery::whole, true);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t n = untouched;
     reader.read_integer(n);
     EXPECT_EQ(n, 7);
@@ -337,7 +334,8 @@ TEST_F(AnswerReaderTest, FailedReadCountsAsEndOfInput) {
 
 TEST_F(AnswerReaderTest, RejectedItemLeavesItsTargetAlone) {
     MemorySource source("2 x 4\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
     EXPECT_THROW(reader.read_integers(targets.data(), 3), ProgramEnded);
     EXPECT_EQ(targets, (std::array<std::int32_t, 3>{2, untouched, untouched}));
@@ -346,7 +344,8 @@ TEST_F(AnswerReaderTest, RejectedItemLeavesItsTargetAlone) {
 TEST_F(AnswerReaderTest, EachAnswerStartsOnTheLineAfterTheLastOneUsed) {
     for (const Delivery delivery : deliveries) {
         MemorySource source("3 2 2 2\n2 3 4\ny 5\n\nz\n", delivery);
-        chiasm::AnswerReader reader(source);
+        chiasm::Console console = console_for(source);
+        chiasm::AnswerReader reader(console);
         std::int32_t n = untouched;
         std::array<std::int32_t, 3> counts = {untouched, untouched, untouched};
         char answer = untouched_character;
@@ -366,7 +365,8 @@ TEST_F(AnswerReaderTest, NothingOfOneAnswerCarriesIntoTheNext) {
     // Left-over repeats, a pending separator and a slash all end with their
     // answer.
     MemorySource source("3*5\n7\n5\n,7\n/\n8\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t values[6] = {untouched, untouched, untouched, untouched, untouched, untouched};
     for (std::int32_t& value : values) {
         reader.read_integer(value);
@@ -379,7 +379,8 @@ TEST_F(AnswerReaderTest, NothingOfOneAnswerCarriesIntoTheNext) {
 
 TEST_F(AnswerReaderTest, ClosingQuoteAtLineEndNeverPairsWithTheNextLine) {
     MemorySource source("''\n'z'\n'ab'\n'\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     char first = untouched_character;
     char second = untouched_character;
     char third = untouched_character;
@@ -393,7 +394,8 @@ TEST_F(AnswerReaderTest, ClosingQuoteAtLineEndNeverPairsWithTheNextLine) {
 
 TEST_F(AnswerReaderTest, WaitForLineTakesExactlyOneLine) {
     MemorySource source("\nabc def\n5\n", Delivery::one_byte_per_read);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     reader.wait_for_line();
     reader.wait_for_line();
     std::int32_t value = untouched;
@@ -403,7 +405,8 @@ TEST_F(AnswerReaderTest, WaitForLineTakesExactlyOneLine) {
 
 TEST_F(AnswerReaderTest, AnswerReadsOnlyTheLinesItNeeds) {
     TypedSource source({"5\n", "2 2\n", "3\n", "y\n"});
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t n = untouched;
     reader.read_integer(n);
     EXPECT_EQ(source.reads, 1);
@@ -418,7 +421,8 @@ TEST_F(AnswerReaderTest, AnswerReadsOnlyTheLinesItNeeds) {
 
 TEST_F(AnswerReaderTest, TypedAheadLinesNeedNoFurtherRead) {
     TypedSource source({"5\n6\n7\n"});
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t values[3] = {untouched, untouched, untouched};
     for (std::int32_t& value : values) {
         reader.read_integer(value);
@@ -435,7 +439,8 @@ TEST_F(AnswerReaderTest, LongLineGrowsTheLineStore) {
     line += std::string(100000, ' ');
     line += "9\n";
     MemorySource source(line, Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
     reader.read_integers(targets.data(), 2);
     EXPECT_EQ(targets, (std::array<std::int32_t, 3>{-12, 9, untouched}));
