@@ -112,7 +112,9 @@ LikelihoodResult estimate_reordering_likelihood(const EstimateRequest& request,
 
 // x^k for k >= 1 by repeated squaring from the lowest bit.
 double integer_power(double x, std::uint32_t k);
-// P(X >= M) for X binomial with N trials and probability L.
+// P(X >= M) for X binomial with N trials and probability L. Where
+// (1 − L)^N is below DBL_MIN the recurrence has no first term to start
+// from, and the tail is summed from terms in scaled form instead.
 double chiastic_likelihood(std::int32_t N, std::int32_t M, double L);
 // P and its margin, taken at one neighbour of L.
 LikelihoodResult chiastic_likelihood_with_margin(std::int32_t N, std::int32_t M, double L,
