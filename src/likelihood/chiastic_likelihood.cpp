@@ -3,6 +3,7 @@
 // that order would start from a first term below the normal range, the same
 // tail summed from terms computed one by one in a scaled form.
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -194,6 +195,7 @@ double scaled_tail(std::int32_t N, std::int32_t M, double L) {
 }  // namespace
 
 double integer_power(double x, std::uint32_t k) {
+    assert(k >= 1);
     double acc = 1.0;
     double base = x;
     for (;;) {
@@ -210,6 +212,7 @@ double integer_power(double x, std::uint32_t k) {
 }
 
 double chiastic_likelihood(std::int32_t N, std::int32_t M, double L) {
+    assert(N >= 1 && M >= 1 && L >= 0.0 && L <= 1.0);
     if (L == 1.0) {
         return M <= N ? 1.0 : 0.0;
     }

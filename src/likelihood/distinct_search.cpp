@@ -196,6 +196,7 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
 }  // namespace
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
+    assert(target >= 1 && target <= w.elements);
     return distinct_nesting(w, 1, w.s, target, 0);
 }
 

@@ -2,6 +2,7 @@
 #include "likelihood/nesting_bound.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace chiasm {
@@ -34,6 +35,7 @@ void fill_pair_table(DecisionWorkspace& w) {
 }  // namespace
 
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
+    assert(lo >= 1 && hi <= w.s);
     if (hi - lo < 1) {
         return 0;
     }
@@ -45,6 +47,7 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
 }
 
 int window_pairs(DecisionWorkspace& w, int lo, int hi) {
+    assert(lo >= 1 && lo <= hi && hi <= w.s);
     if (!w.pairs_ready && ++w.window_bounds_asked > windows_before_table) {
         fill_pair_table(w);
     }
