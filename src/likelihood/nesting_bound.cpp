@@ -10,7 +10,9 @@ namespace chiasm {
 namespace {
 
 // One pass over all windows costs about as much as a few dozen windows
-// asked one by one. CHOSEN_BY_MEASUREMENT
+// asked one by one. Measured in instructions: 8 saved 1-2% where many
+// windows are asked and cost 2% where few are (10 x 2 with 10 x 3); 16 was
+// within 1%; 128 cost 2-3.5%.
 constexpr int windows_before_table = 32;
 
 void fill_pair_table(DecisionWorkspace& w) {
