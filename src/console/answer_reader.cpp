@@ -110,9 +110,8 @@ struct AnswerReader::State {
     bool item(ItemKind kind);
     Found find_value(ItemKind kind);
     void skip_blanks_across_lines();
-    std::size_t token_end() const;
-    bool take_repeat_count();
-    void read_token_value();
+    std::size_t token_stop() const;
+    bool take_repeat_count_or_value();
     void read_quoted_string(char quote);
     void after_value();
     bool at_line_end() const { return scan_position == current_line.size(); }
@@ -199,8 +198,7 @@ Found AnswerReader::State::find_value(ItemKind kind) {
         }
         // After "k*" the value is looked for afresh, past blanks and line
         // ends, and a further count found there replaces k.
-        if (!take_repeat_count()) {
-            read_token_value();
+        if (!take_repeat_count_or_value()) {
             return Found::value;
         }
     }
@@ -217,31 +215,39 @@ void AnswerReader::State::skip_blanks_across_lines() {
     }
 }
 
-std::size_t AnswerReader::State::token_end() const {
-    const std::size_t end = current_line.find_first_of(" ,/", scan_position);
-    return end == std::string::npos ? current_line.size() : end;
+// Where the token at scan_position stops: at its end (a blank, comma, slash
+// or the line end) or at an asterisk after its first byte, which ends a
+// repeat count. Only the bytes it steps over are looked at, and the caller
+// moves past them, so that a line of any length is read in one pass.
+std::size_t AnswerReader::State::token_stop() const {
+    std::size_t at = scan_position + 1;
+    while (at < current_line.size()) {
+        const char c = current_line[at];
+        if (c == blank || c == ',' || c == '/' || c == '*') {
+            break;
+        }
+        ++at;
+    }
+    return at;
 }
 
 // A token "k*..." with its asterisk after the first character: sets the
-// uses left and steps past the asterisk. False when the token has no count.
-bool AnswerReader::State::take_repeat_count() {
-    const std::size_t star = current_line.find('*', scan_position + 1);
-    if (star >= token_end()) {
-        return false;
+// uses left and steps past the asterisk. Otherwise the token is the value.
+bool AnswerReader::State::take_repeat_count_or_value() {
+    const std::size_t stop = token_stop();
+    const std::string_view token =
+        std::string_view(current_line).substr(scan_position, stop - scan_position);
+    if (stop < current_line.size() && current_line[stop] == '*') {
+        const std::int32_t k = repeat_count(token);
+        repeat_left = k >= 2 ? k - 1 : 0;
+        scan_position = stop + 1;
+        return true;
     }
-    const std::int32_t k = repeat_count(
-        std::string_view(current_line).substr(scan_position, star - scan_position));
-    repeat_left = k >= 2 ? k - 1 : 0;
-    scan_position = star + 1;
-    return true;
-}
-
-void AnswerReader::State::read_token_value() {
-    const std::size_t end = token_end();
-    current_value.assign(current_line, scan_position, end - scan_position);
+    current_value.assign(token);
     value_is_null = false;
-    scan_position = end;
+    scan_position = stop;
     after_value();
+    return false;
 }
 
 // Two quotes in a row stand for one; the other kind of quote is ordinary. A
