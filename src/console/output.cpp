@@ -1,8 +1,9 @@
 // Text pieces on standard output: one write per piece, CR LF line ends.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string>
+#include <memory>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -20,18 +21,23 @@ constexpr std::string_view line_end = "\r\n";
 // exhausted.
 constexpr std::size_t local_piece_capacity = 256;
 
+struct FreeStore {
+    void operator()(char* store) const { std::free(store); }
+};
+
 void emit(std::string_view first, std::string_view second, std::string_view third) {
     const std::size_t size = first.size() + second.size() + third.size();
     char local[local_piece_capacity];
-    std::string heap;
+    std::unique_ptr<char, FreeStore> heap;
     char* piece = local;
     if (size > sizeof local) {
-        try {
-            heap.resize(size);
-        } catch (const std::bad_alloc&) {
+        // malloc, which answers null, rather than any new, which may need
+        // memory to throw with when there is none.
+        heap.reset(static_cast<char*>(std::malloc(size)));
+        if (heap == nullptr) {
             report_run_failure(message_no_memory);
         }
-        piece = heap.data();
+        piece = heap.get();
     }
     // An empty view may carry a null pointer, which memcpy must not see.
     std::size_t at = 0;
