@@ -318,12 +318,14 @@ Found AnswerReader::State::find_value(ItemKind kind) {
 
 // Empty and blank lines are passed over: one answer may span many lines.
 void AnswerReader::State::skip_blanks_across_lines() {
-    while (at_line_end() || next_char() == blank) {
-        if (at_line_end()) {
-            take_line();
-        } else {
+    for (;;) {
+        while (scan_position < line_size && line[scan_position] == blank) {
             ++scan_position;
         }
+        if (!at_line_end()) {
+            return;
+        }
+        take_line();
     }
 }
 
