@@ -213,6 +213,7 @@ void AnswerReader::State::take_line() {
             std::memset(line + line_size, blank, blanks);
             line_size += blanks;
         }
+        // A carriage return is dropped.
     }
 }
 
