@@ -1,7 +1,7 @@
 // Text pieces on standard output: one write per piece, CR LF line ends.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "console/console.h"
 
@@ -16,16 +16,22 @@ constexpr std::string_view line_end = "\r\n";
 // exhausted.
 constexpr std::size_t local_piece_capacity = 256;
 
+struct FreeStore {
+    void operator()(char* store) const { std::free(store); }
+};
+
 }  // namespace
 
 void Console::emit(std::string_view first, std::string_view second, std::string_view third) {
     const std::size_t size = first.size() + second.size() + third.size();
     char local[local_piece_capacity];
-    std::unique_ptr<char[]> heap;
+    std::unique_ptr<char, FreeStore> heap;
     char* piece = local;
     if (size > sizeof local) {
-        heap.reset(new (std::nothrow) char[size]);
-        if (!heap) {
+        // malloc, which answers null, rather than any new, which may need
+        // memory to throw with when there is none.
+        heap.reset(static_cast<char*>(std::malloc(size)));
+        if (heap == nullptr) {
             report_run_failure(message_no_memory);
         }
         piece = heap.get();

@@ -446,4 +446,105 @@ TEST_F(AnswerReaderTest, LongLineGrowsTheLineStore) {
     EXPECT_EQ(targets, (std::array<std::int32_t, 3>{-12, 9, untouched}));
 }
 
+// ------------------------------------------------- long chains and star runs
+// Repeat chains, runs of asterisks and asterisks far along the line, many
+// thousands of bytes long: the results the grammar gives for each. Each case
+// asks for as many integers as `expected` holds, or for a character.
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+std::vector<std::int32_t> ones_then(std::size_t ones, std::vector<std::int32_t> rest) {
+    std::vector<std::int32_t> values(ones, 1);
+    values.insert(values.end(), rest.begin(), rest.end());
+    return values;
+}
+
+struct LongIntegersCase {
+    std::string input;
+    std::vector<std::int32_t> expected;
+};
+
+const std::vector<LongIntegersCase> long_integers_cases = {
+    {"2*2*3\n", {3, 3}},
+    {repeated("2*", 50000) + "3 4\n", {3, 3, 4}},    // each count replaces the one before
+    {repeated("2*", 50000) + "3*5\n", {5, 5, 5}},
+    {repeated("3*", 50000) + "1*5 6 7\n", {5, 6, 7}},
+    {repeated("2*", 50000) + "\n6 7\n", {6, 6, 7}},  // the value on the next line
+    {"2*\n3*\n4 5\n", {4, 4, 4, 5}},
+    {"****3 4 5\n", {3, 4, 5}},                      // "*" counts as 42 - 48 = -6
+    {repeated("*", 100000) + "7 8 9\n", {7, 8, 9}},
+    {repeated("*", 100000) + "\n7\n", {7}},
+    // 10^n is a multiple of 2^32 from n = 32 on, so these counts wrap to 2
+    // and to -1.
+    {"1" + repeated("0", 99999) + "2*5 6 7\n", {5, 5, 6}},
+    {repeated("9", 100000) + "*5 6 7\n", {5, 6, 7}},
+    {"1" + repeated(" ", 100000) + "2*3\n", {1, 3, 3}},
+    {repeated("1 ", 50000) + "2*3\n", ones_then(50000, {3, 3})},
+    {repeated("1,", 50000) + "2*3\n", ones_then(50000, {3, 3})},
+    {"5,2*3 4\n", {5, 3, 3, 4}},
+    {"5/" + repeated("2*", 1000) + "3\n", {5, untouched}},
+    {"2*" + repeated(" ", 100000) + "3*4 5\n", {4, 4, 4, 5}},
+};
+
+TEST_F(AnswerReaderTest, LongChainsAndStarRunsKeepTheirValues) {
+    for (const Delivery delivery : deliveries) {
+        for (const LongIntegersCase& c : long_integers_cases) {
+            MemorySource source(c.input, delivery);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
+            std::vector<std::int32_t> targets(c.expected.size(), untouched);
+            reader.read_integers(targets.data(), static_cast<std::int32_t>(targets.size()));
+            EXPECT_EQ(targets, c.expected) << '"' << c.input.substr(0, 40) << "...\"";
+        }
+    }
+}
+
+TEST_F(AnswerReaderTest, LongChainsAndStarRunsAsCharacters) {
+    const std::pair<std::string, char> cases[] = {
+        {repeated("*", 100001) + "\n", '*'},      // the last asterisk is the value
+        {repeated("*", 100000) + "\nq\n", 'q'},   // the last count waits for its value
+        {"***\n", '*'},
+        {repeated("2*", 50000) + "'ab'\n", 'a'},
+        {repeated("2*", 50000) + "\n''\n", ' '},
+    };
+    for (const Delivery delivery : deliveries) {
+        for (const auto& [input, expected] : cases) {
+            MemorySource source(input, delivery);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
+            char target = untouched_character;
+            reader.read_character(target);
+            EXPECT_EQ(target, expected) << '"' << input.substr(0, 40) << "...\"";
+        }
+    }
+}
+
+TEST_F(AnswerReaderTest, LongStarRunsAsIntegersAreRejected) {
+    // After the counts, an asterisk is left as the value, or the "*3" behind
+    // the last count.
+    const std::string cases[] = {
+        repeated("*", 100001) + "\n",
+        "***3\n",
+        repeated("*", 100001) + "3\n",
+        repeated("2*", 50000) + "*3\n",
+    };
+    for (const std::string& input : cases) {
+        captured_errors.clear();
+        MemorySource source(input, Delivery::whole);
+        chiasm::Console console = console_for(source);
+        chiasm::AnswerReader reader(console);
+        std::int32_t target = untouched;
+        EXPECT_THROW(reader.read_integer(target), ProgramEnded) << '"' << input.substr(0, 40) << '"';
+        EXPECT_EQ(target, untouched);
+        EXPECT_EQ(captured_errors, run_failure_report(chiasm::message_illegal_numeric));
+    }
+}
+
 }  // namespace
