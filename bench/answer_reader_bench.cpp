@@ -17,26 +17,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/in_process.h"
+#include "support/repeated.h"
 
 namespace {
 
 using namespace chiasm;
-
-// The whole line, as much as fits in each read.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        const std::size_t size = std::min(capacity, bytes_.size());
-        std::memcpy(buffer, bytes_.data(), size);
-        bytes_.remove_prefix(size);
-        return static_cast<std::ptrdiff_t>(size);
-    }
-
-private:
-    std::string_view bytes_;
-};
 
 // A reader's failure report goes to standard error and ends the bench: a
 // line the reader rejects is a broken case.
@@ -53,14 +39,8 @@ public:
     [[noreturn]] void end(int status) override { std::exit(status == 0 ? 0 : 1); }
 };
 
-std::string repeated(std::string_view piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
+using testing::MemorySource;
+using testing::repeated;
 
 struct BenchCase {
     const char* name;

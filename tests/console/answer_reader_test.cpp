@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "support/in_process.h"
+#include "support/repeated.h"
 
 namespace {
 
@@ -451,14 +452,7 @@ TEST_F(AnswerReaderTest, LongLineGrowsTheLineStore) {
 // thousands of bytes long: the results the grammar gives for each. Each case
 // asks for as many integers as `expected` holds, or for a character.
 
-std::string repeated(std::string_view piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
+using chiasm::testing::repeated;
 
 std::vector<std::int32_t> ones_then(std::size_t ones, std::vector<std::int32_t> rest) {
     std::vector<std::int32_t> values(ones, 1);
