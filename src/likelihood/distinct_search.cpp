@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "likelihood/bit_counting.h"
 #include "likelihood/nesting_bound.h"
 #include "likelihood/rearrangement.h"
 
@@ -121,8 +122,8 @@ int count_spanning(const Candidate* candidates, int count, int lo, int hi, int* 
 // there are no more of them than the longest common subsequence there and
 // the elements spanning m. One bit-parallel pass gives the former for every
 // m, each row read off after it is added.
-int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count,
-                const int* spanning, int lo, int hi) {
+CHIASM_ALWAYS_INLINE int split_bound_body(const DecisionWorkspace& w, const Candidate* candidates,
+                                          int count, const int* spanning, int lo, int hi) {
     std::uint64_t allowed = 0;
     for (int i = 0; i < count; ++i) {
         allowed |= std::uint64_t{1} << candidates[i].element;
@@ -141,6 +142,24 @@ int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int cou
         most = std::max(most, std::min(common, spanning[m]));
     }
     return most;
+}
+
+CHIASM_BIT_COUNT_INSTRUCTION int split_bound_counting(const DecisionWorkspace& w,
+                                                      const Candidate* candidates, int count,
+                                                      const int* spanning, int lo, int hi) {
+    return split_bound_body(w, candidates, count, spanning, lo, hi);
+}
+
+int split_bound_portable(const DecisionWorkspace& w, const Candidate* candidates, int count,
+                         const int* spanning, int lo, int hi) {
+    return split_bound_body(w, candidates, count, spanning, lo, hi);
+}
+
+int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count,
+                const int* spanning, int lo, int hi) {
+    return bit_counting() == BitCounting::instruction
+               ? split_bound_counting(w, candidates, count, spanning, lo, hi)
+               : split_bound_portable(w, candidates, count, spanning, lo, hi);
 }
 
 // Whether the window lo..hi, with the `count` candidates collected for it,
