@@ -14,6 +14,7 @@
 #include "likelihood/depth_search.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/rearrangement.h"
+#include "likelihood/settled_answer.h"
 #include "likelihood/storage.h"
 #include "likelihood/usable_cpus.h"
 
@@ -67,6 +68,23 @@ void run_reference(const Chiasm& chiasm, std::int32_t r, UniformGenerator& gener
     }
 }
 
+// ------------------------------------------------------------ settled
+
+// Moves the generator on as r rearrangements would, s draws each, and
+// writes the marks where they fall, without building any rearrangement.
+void advance_settled(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
+                     MarkWriter& marks) {
+    // Marks change only at multiples of the interval, or at any t below 40.
+    const std::int64_t step = std::max<std::int64_t>(1, r / marks_per_ruler);
+    for (std::int64_t t = 1; t <= r;) {
+        marks.reach(t);
+        const std::int64_t next = std::min<std::int64_t>(r + 1, (t / step + 1) * step);
+        advance_uniform(generator, static_cast<std::uint64_t>(next - t) *
+                                       static_cast<std::uint64_t>(chiasm.s));
+        t = next;
+    }
+}
+
 // ------------------------------------------------------------ fast
 
 void run_fast_alone(const DecisionTask& task, std::int32_t r, UniformGenerator& generator,
@@ -111,14 +129,18 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
 
     // All working storage comes first, so that without it nothing is
     // written and the generator has not moved.
+    // A settled answer needs none.
+    const SettledAnswer settled = options.method == SearchMethod::fast && !options.histogram
+                                      ? settled_answer(chiasm)
+                                      : SettledAnswer::depends;
     Storage<ReferenceStorage> reference;
     Storage<DecisionWorkspace> workspace;
     if (options.method == SearchMethod::reference) {
         reference = make_storage<ReferenceStorage>();
-    } else {
+    } else if (settled == SettledAnswer::depends) {
         workspace = make_storage<DecisionWorkspace>();
     }
-    if (!reference && !workspace) {
+    if (settled == SettledAnswer::depends && !reference && !workspace) {
         estimate.status = EstimateStatus::out_of_memory;
         return estimate;
     }
@@ -127,7 +149,10 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
     progress.write_line(progress_ruler);
     MarkWriter marks(progress, r);
     DepthHistogram& histogram = estimate.histogram;
-    if (reference) {
+    if (settled != SettledAnswer::depends) {
+        advance_settled(chiasm, r, generator, marks);
+        estimate.reached = settled == SettledAnswer::always ? r : 0;
+    } else if (reference) {
         run_reference(chiasm, r, generator, *reference, marks, histogram);
         estimate.reached = 0;
         for (int k = chiasm.target_levels; k <= chiasm.search_depth; ++k) {
