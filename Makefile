@@ -15,7 +15,7 @@ COMPILER = $(if $(CLANG),-DCMAKE_CXX_COMPILER=$(CLANG))
 NEEDS = build
 SETUP = bash tools/setup.sh
 
-.PHONY: all setup build program test run bench install clean \
+.PHONY: all setup build program test run bench package install clean \
         sanitize tsan fuzz coverage reproducible
 
 all: build
@@ -42,6 +42,11 @@ run: program
 
 bench: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# The Debian package and the tarball, in BUILD.
+package: NEEDS = package
+package: build
+	cmake --build $(BUILD) --target package
 
 # Into PREFIX, or the prefix the build was configured with.
 install: build
