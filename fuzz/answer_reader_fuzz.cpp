@@ -69,7 +69,7 @@ template <typename NextStep>
 Outcome run(chiasm::ByteSource& source, NextStep next_step) {
     chiasm::fuzzing::Recording recording;
     Outcome outcome;
-    chiasm::fuzzing::InProcessRun in_process(recording);
+    chiasm::fuzzing::InProcessRun in_process(recording, source);
     Targets targets = fresh_targets();
     Targets before = targets;
     Step step{};
@@ -94,7 +94,7 @@ Outcome run(chiasm::ByteSource& source, NextStep next_step) {
         outcome.after_each_step.push_back(targets);
     };
     try {
-        chiasm::AnswerReader reader(source);
+        chiasm::AnswerReader reader(in_process.console());
         for (;;) {
             step = next_step();
             before = targets;
@@ -148,22 +148,6 @@ private:
     FuzzedDataProvider& fuzz_;
 };
 
-// The same bytes, as much as fits in each read.
-class WholeReads final : public chiasm::ByteSource {
-public:
-    explicit WholeReads(std::string_view bytes) : bytes_(bytes) {}
-
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        const std::size_t size = std::min(capacity, bytes_.size());
-        std::memcpy(buffer, bytes_.data(), size);
-        bytes_.remove_prefix(size);
-        return static_cast<std::ptrdiff_t>(size);
-    }
-
-private:
-    std::string_view bytes_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -181,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(first.ended && first.status == -1, "the reader ended other than by a failure report");
     require(chiasm::fuzzing::is_run_failure_report(first.errors), "not a run-time failure report");
 
-    WholeReads whole(chosen.delivered);
+    chiasm::testing::MemorySource whole(chosen.delivered);
     std::size_t next = 0;
     const Outcome second = run(whole, [&] {
         require(next < steps.size(), "one read gave more answers than the chosen reads");

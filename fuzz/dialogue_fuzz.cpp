@@ -32,23 +32,6 @@ using namespace std::literals;
 
 chiasm::EstimateOptions fuzz_options{chiasm::SearchMethod::fast, 1};
 
-// Standard input from memory, `piece` bytes per read at most.
-class MemoryInput final : public chiasm::ByteSource {
-public:
-    MemoryInput(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        const std::size_t size = std::min({capacity, piece_, bytes_.size()});
-        std::memcpy(buffer, bytes_.data(), size);
-        bytes_.remove_prefix(size);
-        return static_cast<std::ptrdiff_t>(size);
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
-
 struct Run {
     chiasm::fuzzing::Recording recording;
     int status = 0;
@@ -57,10 +40,10 @@ struct Run {
 Run run_dialogue_on(std::string_view input, std::size_t piece, long refuse_output_write) {
     Run run;
     run.recording.refuse_output_write = refuse_output_write;
-    chiasm::fuzzing::InProcessRun in_process(run.recording);
-    MemoryInput source(input, piece);
+    chiasm::testing::MemorySource source(input, piece);
+    chiasm::fuzzing::InProcessRun in_process(run.recording, source);
     try {
-        chiasm::run_dialogue(source, fuzz_options);
+        chiasm::run_dialogue(in_process.console(), fuzz_options);
     } catch (const chiasm::fuzzing::ProgramEnded& end) {
         run.status = end.status;
     }

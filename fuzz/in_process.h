@@ -60,19 +60,21 @@ inline int record_write(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-// One input's run, recorded into `recording`; the hooks come out again
-// however the run ends, so that nothing of one input reaches the next.
+// One input's run on `input`, recorded into `recording`, through a console
+// of its own; nothing of one input reaches the next.
 class InProcessRun {
 public:
-    explicit InProcessRun(Recording& recording) : hooks_(record_write) {
+    InProcessRun(Recording& recording, ByteSource& input) : console_(input, record_write) {
         active_recording = &recording;
     }
     ~InProcessRun() { active_recording = nullptr; }
     InProcessRun(const InProcessRun&) = delete;
     InProcessRun& operator=(const InProcessRun&) = delete;
 
+    Console& console() { return console_.console(); }
+
 private:
-    testing::InProcessRun hooks_;
+    testing::InProcessConsole console_;
 };
 
 // The run-time failure report, exactly: two lines, one known message.

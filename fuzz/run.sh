@@ -4,6 +4,12 @@
 # run did. Exits non-zero when a target found anything; the input that shows
 # it lands in BUILD_DIR/findings, and the target run on that file alone
 # repeats it (a dialogue input is plain standard input for the calculator).
+#
+# The answer reader's seconds are split between two runs: short inputs, for
+# the grammar's corners, and inputs up to 1 MiB under a per-input time limit
+# far above what reading them in one pass takes, so that an answer whose
+# time grows faster than its length (a chain of repeat counts, a run of
+# asterisks, many tokens before one asterisk) is a finding.
 # Usage: run.sh BUILD_DIR SECONDS
 set -u
 build=$1
@@ -11,28 +17,61 @@ seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 seeds="$build/fuzz-seeds"
-mkdir -p "$seeds" "$build/findings"
+long_seeds="$build/fuzz-seeds-long"
+mkdir -p "$seeds" "$long_seeds" "$build/findings"
 cp "$source_dir"/tests/transcripts/*.in "$seeds/"
 
+# long_seed NAME PIECE COUNT LINE_END CHOICES: PIECE COUNT times, then
+# LINE_END, as standard input; behind it the fuzz target's choices, which it
+# takes from the back: the reads (byte 200: as much as fits) and, last in
+# the file, the operation (0 an integer, 1 a list with a count byte before
+# it, 2 a character).
+long_seed() {
+    local name=$1 piece=$2 count=$3 line_end=$4 choices=$5
+    {
+        yes "$piece" | head -n "$count" | tr -d '\n'
+        printf '%b' "$line_end"
+        printf '\310%.0s' 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16
+        printf '%b' "$choices"
+    } >"$long_seeds/$name"
+}
+long_seed chain '2*' 100000 '3\n' '\000'
+long_seed asterisks '*' 200001 '\n' '\002'
+long_seed tokens '1 ' 100000 '2*3\n' '\061\001'
+
 status=0
-for target in answer_reader dialogue; do
-    corpus="$build/corpus/$target"
-    log="$build/fuzz_$target.log"
+# fuzz NAME TARGET SECONDS MAX_LEN TIMEOUT SEED_DIR: one libFuzzer run,
+# summed up; -timeout turns an input that runs that many seconds into a
+# finding.
+fuzz() {
+    local name=$1 target=$2 run_seconds=$3 max_len=$4 timeout=$5 seed_dir=$6
+    local corpus="$build/corpus/$name"
+    local log="$build/fuzz_$name.log"
     mkdir -p "$corpus"
-    # -timeout turns an input that runs for seconds into a finding (a hang).
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
-        -dict="$source_dir/fuzz/answers.dict" -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$target-" "$corpus" "$seeds" >"$log" 2>&1
-    result=$?
+    "$build/fuzz/fuzz_$target" -max_total_time="$run_seconds" -timeout="$timeout" \
+        -max_len="$max_len" -dict="$source_dir/fuzz/answers.dict" -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$name-" "$corpus" "$seed_dir" >"$log" 2>&1
+    local result=$?
+    local runs coverage kept
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     coverage=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
     kept=$(find "$corpus" -type f | wc -l)
     if [ "$result" -eq 0 ]; then
-        echo "fuzz_$target: ${runs:-?} executions in ${seconds} s, $coverage, corpus $kept inputs, no findings"
+        echo "fuzz_$name: ${runs:-?} executions in ${run_seconds} s, $coverage, corpus $kept inputs, no findings"
     else
-        echo "fuzz_$target: FINDING (status $result) after ${runs:-?} executions; see $log"
-        grep -E '(ERROR|SUMMARY|property broken|Assertion|runtime error|Test unit written)' "$log" | head -n 20
+        echo "fuzz_$name: FINDING (status $result) after ${runs:-?} executions; see $log"
+        grep -E '(ERROR|SUMMARY|property broken|Assertion|runtime error|Test unit written|timeout)' \
+            "$log" | head -n 20
         status=1
     fi
-done
+}
+
+long_seconds=$((seconds / 3))
+[ "$long_seconds" -ge 1 ] || long_seconds=1
+short_seconds=$((seconds - long_seconds))
+[ "$short_seconds" -ge 1 ] || short_seconds=1
+
+fuzz answer_reader answer_reader "$short_seconds" 4096 10 "$seeds"
+fuzz answer_reader_long answer_reader "$long_seconds" 1048576 5 "$long_seeds"
+fuzz dialogue dialogue "$seconds" 4096 10 "$seeds"
 exit "$status"

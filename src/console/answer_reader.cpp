@@ -2,21 +2,21 @@
 // separated by blanks or commas, spread over as many lines as the user
 // likes, null values, a slash that ends an answer, repeat counts, and quoted
 // strings for one-character answers.
-#include <array>
-#include <cerrno>
+//
+// Every store is taken with malloc and checked, never with a throwing
+// allocation: when memory runs out there may be none left to throw with,
+// and the report must still come out.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
-#include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "console/console.h"
 
 namespace chiasm {
-
-// ------------------------------------------------------------ byte input
 
 namespace {
 
@@ -25,18 +25,8 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 constexpr char tab = '\t';
 constexpr std::size_t tab_width = 8;
-
-class StandardInput final : public ByteSource {
-public:
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        for (;;) {
-            const ssize_t got = ::read(0, buffer, capacity);
-            if (got >= 0 || errno != EINTR) {
-                return got;
-            }
-        }
-    }
-};
+constexpr std::size_t chunk_capacity = 65536;
+constexpr std::size_t first_line_capacity = 256;
 
 enum class ItemKind { integer, character };
 
@@ -45,9 +35,12 @@ enum class Found { value, null_value, slash };
 
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
+// The bytes that a line does not take as they stand.
+bool is_line_control(char c) { return c == line_feed || c == tab || c == carriage_return; }
+
 // An optional sign, then digits only; the decimal number taken modulo 2^32
-// as a signed 32-bit value. A sign alone gives 0.
-std::int32_t integer_value(std::string_view text) {
+// as a signed 32-bit value. A sign alone gives 0. False for any other byte.
+bool integer_value(std::string_view text, std::int32_t& value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
@@ -57,14 +50,15 @@ std::int32_t integer_value(std::string_view text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9') {
-            report_run_failure(message_illegal_numeric);
+            return false;
         }
         v = v * 10u + static_cast<std::uint32_t>(c - '0');
     }
     if (negative) {
         v = 0u - v;
     }
-    return static_cast<std::int32_t>(v);
+    value = static_cast<std::int32_t>(v);
+    return true;
 }
 
 // Every byte counts, digit or not, so any text before an asterisk is some
@@ -79,73 +73,156 @@ std::int32_t repeat_count(std::string_view text) {
 
 }  // namespace
 
-ByteSource& standard_input() {
-    static StandardInput input;
-    return input;
-}
-
 // ------------------------------------------------------------ the reader
 
 struct AnswerReader::State {
-    explicit State(ByteSource& source) : source(source) {}
+public:
+    // A state with its read chunk; no room for either ends the program.
+    static State* create(Console& console);
+    ~State() {
+        std::free(chunk);
+        std::free(line);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
+    // The library's own nothrow new may throw and catch inside, which needs
+    // memory to throw with; malloc only answers null.
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return std::malloc(size);
+    }
+    static void operator delete(void* storage) noexcept { std::free(storage); }
+
+    void begin_answer();
+    void end_answer();
+    void integer_item(std::int32_t& target);
+    void character_item(char& target);
+
+private:
+    explicit State(Console& console) noexcept : console(console), source(console.input()) {}
+
+    Console& console;
     ByteSource& source;
     // Bytes delivered by the source that no line has taken yet. Reading in
     // chunks keeps typed-ahead lines here for the following answers.
-    std::array<char, 65536> chunk{};
+    char* chunk = nullptr;
     std::size_t chunk_next = 0;
     std::size_t chunk_end = 0;
 
-    std::string current_line;
+    char* line = nullptr;
+    std::size_t line_size = 0;
+    std::size_t line_capacity = 0;
     std::size_t scan_position = 0;
-    std::string current_value;
+
+    // The value of the item: a token in the line, which stays put until the
+    // next line is taken, after which the value is never used again; or the
+    // first character of a quoted string, the only one ever asked for.
+    std::string_view value;
+    char quoted_first = blank;
     bool value_is_null = true;
     std::int32_t repeat_left = 0;
     bool separator_pending = false;
     bool answer_ended = false;
 
-    void begin_answer();
-    void end_answer();
+    // Every failure leaves the reader here.
+    [[noreturn]] void fail(std::string_view message) { console.report_run_failure(message); }
+
     void take_line();
+    void refill_chunk();
+    void reserve_line(std::size_t more);
     bool item(ItemKind kind);
     Found find_value(ItemKind kind);
     void skip_blanks_across_lines();
-    std::size_t token_end() const;
-    bool take_repeat_count();
-    void read_token_value();
+    std::size_t token_stop() const;
+    bool take_repeat_count_or_value();
     void read_quoted_string(char quote);
     void after_value();
-    bool at_line_end() const { return scan_position == current_line.size(); }
-    char next_char() const { return current_line[scan_position]; }
+    bool at_line_end() const { return scan_position == line_size; }
+    char next_char() const { return line[scan_position]; }
 };
+
+AnswerReader::State* AnswerReader::State::create(Console& console) {
+    std::unique_ptr<State> state(new (std::nothrow) State(console));
+    if (state == nullptr) {
+        console.report_run_failure(message_no_memory);
+    }
+    state->chunk = static_cast<char*>(std::malloc(chunk_capacity));
+    if (state->chunk == nullptr) {
+        state->fail(message_no_memory);
+    }
+    return state.release();
+}
 
 // The next line feed ends the line; a source that has nothing more before
 // it (end of input or a failed read) ends the program, even when part of a
 // line has arrived. The source is read only when no line feed is buffered,
 // so an answer never waits for lines it does not need.
 void AnswerReader::State::take_line() {
-    current_line.clear();
+    line_size = 0;
     scan_position = 0;
     for (;;) {
         if (chunk_next == chunk_end) {
-            const std::ptrdiff_t got = source.read(chunk.data(), chunk.size());
-            // A source that claims more than it was given counts as failed.
-            if (got <= 0 || static_cast<std::size_t>(got) > chunk.size()) {
-                report_run_failure(message_end_of_input);
-            }
-            chunk_next = 0;
-            chunk_end = static_cast<std::size_t>(got);
+            refill_chunk();
+        }
+        // Bytes up to the next line feed, tab or carriage return go over as
+        // they stand, in one copy.
+        std::size_t plain_end = chunk_next;
+        while (plain_end < chunk_end && !is_line_control(chunk[plain_end])) {
+            ++plain_end;
+        }
+        if (plain_end > chunk_next) {
+            const std::size_t size = plain_end - chunk_next;
+            reserve_line(size);
+            std::memcpy(line + line_size, chunk + chunk_next, size);
+            line_size += size;
+            chunk_next = plain_end;
+        }
+        if (chunk_next == chunk_end) {
+            continue;
         }
         const char c = chunk[chunk_next++];
         if (c == line_feed) {
             return;
         }
         if (c == tab) {
-            current_line.append(tab_width - current_line.size() % tab_width, blank);
-        } else if (c != carriage_return) {
-            current_line.push_back(c);
+            const std::size_t blanks = tab_width - line_size % tab_width;
+            reserve_line(blanks);
+            std::memset(line + line_size, blank, blanks);
+            line_size += blanks;
         }
+        // A carriage return is dropped.
     }
+}
+
+void AnswerReader::State::refill_chunk() {
+    const std::ptrdiff_t got = source.read(chunk, chunk_capacity);
+    // A source that claims more than it was given counts as failed.
+    if (got <= 0 || static_cast<std::size_t>(got) > chunk_capacity) {
+        fail(message_end_of_input);
+    }
+    chunk_next = 0;
+    chunk_end = static_cast<std::size_t>(got);
+}
+
+// Room for `more` bytes behind the line. The store at least doubles when it
+// grows, so that a line of any length is taken in amortised linear time.
+void AnswerReader::State::reserve_line(std::size_t more) {
+    if (line_capacity - line_size >= more) {
+        return;
+    }
+    std::size_t capacity = line_capacity < first_line_capacity ? first_line_capacity : line_capacity;
+    while (capacity - line_size < more) {
+        if (capacity > SIZE_MAX / 2) {
+            fail(message_no_memory);
+        }
+        capacity *= 2;
+    }
+    char* const grown = static_cast<char*>(std::realloc(line, capacity));
+    if (grown == nullptr) {
+        fail(message_no_memory);  // the old store is still ours, and freed with the state
+    }
+    line = grown;
+    line_capacity = capacity;
 }
 
 void AnswerReader::State::begin_answer() {
@@ -157,13 +234,25 @@ void AnswerReader::State::begin_answer() {
 
 // Whatever is left of the last line is not for the next answer.
 void AnswerReader::State::end_answer() {
-    current_line.clear();
+    line_size = 0;
     scan_position = 0;
     repeat_left = 0;
     separator_pending = false;
 }
 
-// One item: true when current_value holds a value for it.
+void AnswerReader::State::integer_item(std::int32_t& target) {
+    if (item(ItemKind::integer) && !integer_value(value, target)) {
+        fail(message_illegal_numeric);
+    }
+}
+
+void AnswerReader::State::character_item(char& target) {
+    if (item(ItemKind::character)) {
+        target = value[0];
+    }
+}
+
+// One item: true when `value` holds a value for it.
 bool AnswerReader::State::item(ItemKind kind) {
     if (answer_ended) {
         return false;
@@ -199,8 +288,7 @@ Found AnswerReader::State::find_value(ItemKind kind) {
         }
         // After "k*" the value is looked for afresh, past blanks and line
         // ends, and a further count found there replaces k.
-        if (!take_repeat_count()) {
-            read_token_value();
+        if (!take_repeat_count_or_value()) {
             return Found::value;
         }
     }
@@ -208,47 +296,56 @@ Found AnswerReader::State::find_value(ItemKind kind) {
 
 // Empty and blank lines are passed over: one answer may span many lines.
 void AnswerReader::State::skip_blanks_across_lines() {
-    while (at_line_end() || next_char() == blank) {
-        if (at_line_end()) {
-            take_line();
-        } else {
+    for (;;) {
+        while (scan_position < line_size && line[scan_position] == blank) {
             ++scan_position;
         }
+        if (!at_line_end()) {
+            return;
+        }
+        take_line();
     }
 }
 
-std::size_t AnswerReader::State::token_end() const {
-    const std::size_t end = current_line.find_first_of(" ,/", scan_position);
-    return end == std::string::npos ? current_line.size() : end;
+// Where the token at scan_position stops: at its end (a blank, comma, slash
+// or the line end) or at an asterisk after its first byte, which ends a
+// repeat count. Only the bytes it steps over are looked at, and the caller
+// moves past them, so that a line of any length is read in one pass.
+std::size_t AnswerReader::State::token_stop() const {
+    std::size_t at = scan_position + 1;
+    while (at < line_size) {
+        const char c = line[at];
+        if (c == blank || c == ',' || c == '/' || c == '*') {
+            break;
+        }
+        ++at;
+    }
+    return at;
 }
 
 // A token "k*..." with its asterisk after the first character: sets the
-// uses left and steps past the asterisk. False when the token has no count.
-bool AnswerReader::State::take_repeat_count() {
-    const std::size_t star = current_line.find('*', scan_position + 1);
-    if (star >= token_end()) {
-        return false;
+// uses left and steps past the asterisk. Otherwise the token is the value.
+bool AnswerReader::State::take_repeat_count_or_value() {
+    const std::size_t stop = token_stop();
+    const std::string_view token(line + scan_position, stop - scan_position);
+    if (stop < line_size && line[stop] == '*') {
+        const std::int32_t k = repeat_count(token);
+        repeat_left = k >= 2 ? k - 1 : 0;
+        scan_position = stop + 1;
+        return true;
     }
-    const std::int32_t k = repeat_count(
-        std::string_view(current_line).substr(scan_position, star - scan_position));
-    repeat_left = k >= 2 ? k - 1 : 0;
-    scan_position = star + 1;
-    return true;
-}
-
-void AnswerReader::State::read_token_value() {
-    const std::size_t end = token_end();
-    current_value.assign(current_line, scan_position, end - scan_position);
+    value = token;
     value_is_null = false;
-    scan_position = end;
+    scan_position = stop;
     after_value();
+    return false;
 }
 
 // Two quotes in a row stand for one; the other kind of quote is ordinary. A
 // quote that ends a line closes the string: doubling never reaches across
-// the line end.
+// the line end. An empty string stands for a blank.
 void AnswerReader::State::read_quoted_string(char quote) {
-    current_value.clear();
+    bool empty = true;
     ++scan_position;
     for (;;) {
         if (at_line_end()) {
@@ -263,11 +360,15 @@ void AnswerReader::State::read_quoted_string(char quote) {
             }
             ++scan_position;
         }
-        current_value.push_back(c);
+        if (empty) {
+            quoted_first = c;
+            empty = false;
+        }
     }
-    if (current_value.empty()) {
-        current_value.push_back(blank);
+    if (empty) {
+        quoted_first = blank;
     }
+    value = std::string_view(&quoted_first, 1);
     value_is_null = false;
     after_value();
 }
@@ -287,54 +388,30 @@ void AnswerReader::State::after_value() {
 }
 
 // ------------------------------------------------------------ operations
-// Every operation reports exhausted memory, from the line or value store,
-// as a run-time failure rather than letting it escape.
 
-AnswerReader::AnswerReader(ByteSource& source) : state_(nullptr) {
-    try {
-        state_ = new State(source);
-    } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
-    }
-}
+AnswerReader::AnswerReader(Console& console) : state_(State::create(console)) {}
 
 AnswerReader::~AnswerReader() { delete state_; }
 
 void AnswerReader::read_integer(std::int32_t& target) { read_integers(&target, 1); }
 
 void AnswerReader::read_integers(std::int32_t* targets, std::int32_t count) {
-    try {
-        state_->begin_answer();
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (state_->item(ItemKind::integer)) {
-                targets[i] = integer_value(state_->current_value);
-            }
-        }
-        state_->end_answer();
-    } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
+    state_->begin_answer();
+    for (std::int32_t i = 0; i < count; ++i) {
+        state_->integer_item(targets[i]);
     }
+    state_->end_answer();
 }
 
 void AnswerReader::read_character(char& target) {
-    try {
-        state_->begin_answer();
-        if (state_->item(ItemKind::character)) {
-            target = state_->current_value[0];
-        }
-        state_->end_answer();
-    } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
-    }
+    state_->begin_answer();
+    state_->character_item(target);
+    state_->end_answer();
 }
 
 void AnswerReader::wait_for_line() {
-    try {
-        state_->begin_answer();
-        state_->end_answer();
-    } catch (const std::bad_alloc&) {
-        report_run_failure(message_no_memory);
-    }
+    state_->begin_answer();
+    state_->end_answer();
 }
 
 }  // namespace chiasm

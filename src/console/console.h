@@ -1,6 +1,7 @@
 // Console conventions of the calculator: text pieces and result lines on
 // standard output, answers from standard input, failure reports and the
-// program end.
+// program end, all through one Console value that the shipped program
+// takes from the process and a test or fuzzer makes of its own.
 #pragma once
 
 #include <array>
@@ -13,44 +14,9 @@
 
 namespace chiasm {
 
-// ---------------------------------------------------------------- output
-// Each operation hands its whole piece to standard output in one write and
-// returns only when the bytes are there. Lines end in CR LF.
+// ------------------------------------------------------------ the console
 
-void write_line(std::string_view text);   // text, then the line end
-void write_text(std::string_view text);   // text alone; the line stays open
-void write_blank_line();                  // one blank, then the line end
-// A 26-character label, then the value in the result number layout, then
-// the line end, all in one write.
-void write_result(std::string_view label, double value);
-
-// The 18 characters that show a double with 16 places after the point.
-// Values that do not fit (10 or more, -1 or less, infinities, NaN) show as
-// 18 asterisks.
-std::array<char, 18> format_result_number(double value);
-
-// The write-through TextOutput on standard output.
-TextOutput& standard_output();
-
-// ------------------------------------------------------------ program end
-
-// Writes "? <run-time error header>" and "? <message>" to standard error and
-// ends the process with status -1.
-[[noreturn]] void report_run_failure(std::string_view message);
-// Writes "? System Error:" and the platform's text for the error code to
-// standard error and ends the process with status -1.
-[[noreturn]] void report_system_failure(int error_code);
-// The normal end: status 0, nothing written.
-[[noreturn]] void end_program();
-
-// The messages of the run-time failures.
-inline constexpr std::string_view message_end_of_input = "Attempt to read past end of file";
-inline constexpr std::string_view message_illegal_numeric = "Illegal character in numeric input";
-inline constexpr std::string_view message_no_memory = "Buffer allocation failed";
-
-// ----------------------------------------------------------- answer input
-
-// Where the answer reader takes its bytes from.
+// Where the answers come from.
 class ByteSource {
 public:
     // Reads up to `capacity` bytes; returns how many, 0 at the end of input,
@@ -61,16 +27,87 @@ protected:
     ~ByteSource() = default;
 };
 
-// Standard input, read with read(2).
-ByteSource& standard_input();
+// Where the pieces go.
+class ByteSink {
+public:
+    // Hands all `size` bytes to `fd`, 1 for standard output and 2 for
+    // standard error, returning only when they are there. Returns 0, or the
+    // errno value of a refused write.
+    virtual int write(int fd, const char* data, std::size_t size) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// How the program ends.
+class ProgramEnd {
+public:
+    // Ends the program with `status` (0 or -1) after any report has been
+    // written. Must not return: it ends the process, or throws or jumps.
+    [[noreturn]] virtual void end(int status) = 0;
+
+protected:
+    ~ProgramEnd() = default;
+};
+
+// One run's input, output and end. Each write operation hands its whole
+// piece to standard output in one write; lines end in CR LF. It is the
+// estimate's TextOutput, too.
+class Console final : public TextOutput {
+public:
+    Console(ByteSource& input, ByteSink& output, ProgramEnd& end)
+        : input_(input), output_(output), end_(end) {}
+
+    ByteSource& input() const { return input_; }
+
+    void write_line(std::string_view text) override;  // text, then the line end
+    void write_text(std::string_view text) override;  // text alone; the line stays open
+    void write_blank_line();                           // one blank, then the line end
+    // A 26-character label, then the value in the result number layout,
+    // then the line end, all in one write.
+    void write_result(std::string_view label, double value);
+
+    // Writes "? <run-time error header>" and "? <message>" to standard
+    // error and ends the program with status -1.
+    [[noreturn]] void report_run_failure(std::string_view message);
+    // Writes "? System Error:" and the platform's text for the error code
+    // to standard error and ends the program with status -1.
+    [[noreturn]] void report_system_failure(int error_code);
+    // The normal end: status 0, nothing written.
+    [[noreturn]] void end_program();
+
+private:
+    void emit(std::string_view first, std::string_view second, std::string_view third);
+    void report_line(std::string_view text);
+
+    ByteSource& input_;
+    ByteSink& output_;
+    ProgramEnd& end_;
+};
+
+// The shipped program's console: read(2) on standard input, write(2) on
+// standard output and error, and _exit.
+Console& standard_console();
+
+// The 18 characters that show a double with 16 places after the point.
+// Values that do not fit (10 or more, -1 or less, infinities, NaN) show as
+// 18 asterisks.
+std::array<char, 18> format_result_number(double value);
+
+// The messages of the run-time failures.
+inline constexpr std::string_view message_end_of_input = "Attempt to read past end of file";
+inline constexpr std::string_view message_illegal_numeric = "Illegal character in numeric input";
+inline constexpr std::string_view message_no_memory = "Buffer allocation failed";
+
+// ----------------------------------------------------------- answer input
 
 // Reads one answer per call by the free-format answer grammar. Input
 // delivered but not yet used by an answer stays available to the next one.
 // Rejected input and end of input never return: they end the program
-// through report_run_failure.
+// through the console's report_run_failure.
 class AnswerReader {
 public:
-    explicit AnswerReader(ByteSource& source);
+    explicit AnswerReader(Console& console);
     AnswerReader(const AnswerReader&) = delete;
     AnswerReader& operator=(const AnswerReader&) = delete;
     ~AnswerReader();
@@ -84,22 +121,5 @@ private:
     struct State;
     State* state_;
 };
-
-// ---------------------------------------------- in-process hooks (tests)
-// The shipped program never sets these. Tests and fuzzers use them to run
-// the program inside their own process.
-namespace hooks {
-
-// Replaces the write(2) of every piece: `fd` is 1 for standard output, 2 for
-// standard error. Returns 0 when all bytes were taken, else an errno value.
-using ByteWriter = int (*)(int fd, const char* data, std::size_t size);
-void set_byte_writer(ByteWriter writer);  // nullptr restores write(2)
-
-// Called instead of ending the process, with the exit status (0 or -1),
-// after any report has been written. It must not return (throw or jump).
-using ProgramEnd = void (*)(int status);
-void set_program_end(ProgramEnd handler);  // nullptr restores _exit-style end
-
-}  // namespace hooks
 
 }  // namespace chiasm

@@ -1,13 +1,9 @@
 // Text pieces on standard output: one write per piece, CR LF line ends.
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string>
-
-#include <unistd.h>
+#include <memory>
 
 #include "console/console.h"
-#include "console/write_through.h"
 
 namespace chiasm {
 
@@ -20,18 +16,25 @@ constexpr std::string_view line_end = "\r\n";
 // exhausted.
 constexpr std::size_t local_piece_capacity = 256;
 
-void emit(std::string_view first, std::string_view second, std::string_view third) {
+struct FreeStore {
+    void operator()(char* store) const { std::free(store); }
+};
+
+}  // namespace
+
+void Console::emit(std::string_view first, std::string_view second, std::string_view third) {
     const std::size_t size = first.size() + second.size() + third.size();
     char local[local_piece_capacity];
-    std::string heap;
+    std::unique_ptr<char, FreeStore> heap;
     char* piece = local;
     if (size > sizeof local) {
-        try {
-            heap.resize(size);
-        } catch (const std::bad_alloc&) {
+        // malloc, which answers null, rather than any new, which may need
+        // memory to throw with when there is none.
+        heap.reset(static_cast<char*>(std::malloc(size)));
+        if (heap == nullptr) {
             report_run_failure(message_no_memory);
         }
-        piece = heap.data();
+        piece = heap.get();
     }
     // An empty view may carry a null pointer, which memcpy must not see.
     std::size_t at = 0;
@@ -41,34 +44,21 @@ void emit(std::string_view first, std::string_view second, std::string_view thir
             at += part.size();
         }
     }
-    const int error = write_through(1, piece, size);
+    const int error = output_.write(1, piece, size);
     if (error != 0) {
         report_system_failure(error);
     }
 }
 
-class StandardTextOutput final : public TextOutput {
-public:
-    void write_line(std::string_view text) override { chiasm::write_line(text); }
-    void write_text(std::string_view text) override { chiasm::write_text(text); }
-};
+void Console::write_line(std::string_view text) { emit(text, line_end, {}); }
 
-}  // namespace
+void Console::write_text(std::string_view text) { emit(text, {}, {}); }
 
-void write_line(std::string_view text) { emit(text, line_end, {}); }
+void Console::write_blank_line() { emit(" ", line_end, {}); }
 
-void write_text(std::string_view text) { emit(text, {}, {}); }
-
-void write_blank_line() { emit(" ", line_end, {}); }
-
-void write_result(std::string_view label, double value) {
+void Console::write_result(std::string_view label, double value) {
     const std::array<char, 18> field = format_result_number(value);
     emit(label, std::string_view(field.data(), field.size()), line_end);
-}
-
-TextOutput& standard_output() {
-    static StandardTextOutput output;
-    return output;
 }
 
 }  // namespace chiasm

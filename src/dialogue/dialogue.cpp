@@ -1,6 +1,5 @@
 // The calculation dialogue: banner, one pass per calculation, the closing
-// prompt. Every answer goes through the run's one AnswerReader, every text
-// through the console's write operations.
+// prompt.
 #include <cstdint>
 #include <string_view>
 
@@ -68,111 +67,17 @@ static_assert(label_chiastic.size() == result_label_width);
 // between passes: an answer that supplies no value leaves the value of the
 // last pass, which is then checked like any answer.
 struct Answers {
+    char answer = ' ';
     std::int32_t n = 0;  // raised in place by the duplicate levels
     std::int32_t m = 0;
     Appearances appearances{};
     std::int32_t r = 0;
     std::int32_t d = 0;
-};
-
-struct DialogueState {
-    char answer = ' ';
-    Answers answers;
-    Chiasm chiasm;                // built from the answers
-    LikelihoodResult reordering;  // L and its margin
     std::int32_t N = 0;
     std::int32_t M = 0;
-    LikelihoodResult chiastic;  // P and its margin
 };
 
 bool is_yes(char answer) { return answer == 'y' || answer == 'Y'; }
-
-void write_message(std::string_view open_piece, std::string_view closing_piece) {
-    write_text(open_piece);
-    write_line(closing_piece);
-}
-
-// ------------------------------------------------------------ description
-
-void ask_label(AnswerReader& reader, DialogueState& state) {
-    write_text(prompt_label);
-    reader.read_character(state.answer);
-}
-
-void ask_chiastic_element_count(AnswerReader& reader, Answers& chiasm) {
-    for (;;) {
-        write_text(prompt_n);
-        reader.read_integer(chiasm.n);
-        if (chiasm.n > max_elements) {
-            write_message(n_too_large_open, enter_smaller);
-        } else if (chiasm.n < 1) {
-            write_message(n_too_small_open, enter_larger);
-        } else {
-            return;
-        }
-    }
-}
-
-// Reads `count` appearance counts into elements first..first+count-1 until
-// all of them are at least 2; a rejected group is asked for whole.
-void ask_appearances(AnswerReader& reader, Answers& chiasm, std::int32_t first,
-                     std::int32_t count, std::string_view prompt_tail) {
-    for (;;) {
-        write_text(prompt_appearances);
-        write_text(prompt_tail);
-        reader.read_integers(&chiasm.appearances[static_cast<std::size_t>(first)], count);
-        bool accepted = true;
-        for (std::int32_t e = first; e < first + count; ++e) {
-            accepted = accepted && chiasm.appearances[static_cast<std::size_t>(e)] >= 2;
-        }
-        if (accepted) {
-            return;
-        }
-        write_message(count_too_small_open, reenter_counts);
-    }
-}
-
-void ask_nonchiastic_element_count(AnswerReader& reader, Answers& chiasm) {
-    for (;;) {
-        write_text(prompt_m);
-        reader.read_integer(chiasm.m);
-        // In 64 bits: any m above 50 - n fails here, however large.
-        if (static_cast<std::int64_t>(chiasm.n) + chiasm.m > max_elements) {
-            write_message(n_plus_m_too_large_open, enter_smaller_m);
-        } else if (chiasm.m < 0) {
-            write_message(m_negative_open, enter_zero_or_more);
-        } else {
-            return;
-        }
-    }
-}
-
-// Asks n, the counts, m and the nonchiastic counts until their total fits;
-// a total above 200 starts again from n.
-void describe_chiasm(AnswerReader& reader, DialogueState& state) {
-    Answers& chiasm = state.answers;
-    for (;;) {
-        ask_chiastic_element_count(reader, chiasm);
-        ask_appearances(reader, chiasm, 1, chiasm.n, prompt_chiastic_counts);
-        ask_nonchiastic_element_count(reader, chiasm);
-        if (chiasm.m > 0) {
-            ask_appearances(reader, chiasm, chiasm.n + 1, chiasm.m, prompt_nonchiastic_counts);
-        }
-        if (build_chiasm(chiasm.n, chiasm.m, chiasm.appearances, state.chiasm)) {
-            return;
-        }
-        write_message(total_too_large_open, total_try_again);
-    }
-}
-
-// ------------------------------------------------------------- likelihood
-
-bool offer_exact_value(AnswerReader& reader, DialogueState& state) {
-    write_text(prompt_simple);
-    write_text(prompt_exactly);
-    reader.read_character(state.answer);
-    return is_yes(state.answer);
-}
 
 // L = 1 / (1 x 3 x ... x (2n - 1)), divided step by step so that it rounds
 // the same way on every platform; the closed form has no margin.
@@ -184,48 +89,172 @@ LikelihoodResult exact_simple_likelihood(std::int32_t n) {
     return LikelihoodResult{likelihood, 0.0};
 }
 
+// One run of the dialogue on one console: every answer goes through the
+// run's one AnswerReader, every text through the console.
+class Dialogue {
+public:
+    Dialogue(Console& console, const EstimateOptions& options)
+        : console_(console), reader_(console), options_(options) {}
+
+    [[noreturn]] void run();
+
+private:
+    void write_message(std::string_view open_piece, std::string_view closing_piece);
+    void show_result(std::string_view label, const LikelihoodResult& result);
+
+    void run_pass();
+    void ask_label();
+    void describe_chiasm();
+    void ask_chiastic_element_count();
+    void ask_appearances(std::int32_t first, std::int32_t count, std::string_view prompt_tail);
+    void ask_nonchiastic_element_count();
+    bool offer_exact_value();
+    void choose_duplicate_levels();
+    LikelihoodResult estimate();
+    void ask_positive(std::string_view prompt, std::string_view too_small_open,
+                      std::int32_t& target);
+    void offer_chiastic_likelihood();
+    bool offer_another_calculation();
+
+    Console& console_;
+    AnswerReader reader_;
+    const EstimateOptions& options_;
+    // Created with its seed word -1 before anything is written, and never
+    // seeded again: a fresh run repeats its estimates, while a second
+    // calculation in the same run draws new rearrangements.
+    UniformGenerator generator_;
+    Answers answers_;
+    Chiasm chiasm_;                // built from the answers
+    LikelihoodResult reordering_;  // L and its margin
+};
+
+void Dialogue::write_message(std::string_view open_piece, std::string_view closing_piece) {
+    console_.write_text(open_piece);
+    console_.write_line(closing_piece);
+}
+
+void Dialogue::show_result(std::string_view label, const LikelihoodResult& result) {
+    console_.write_result(label, result.likelihood);
+    console_.write_result(label_margin, result.margin);
+}
+
+// ------------------------------------------------------------ description
+
+void Dialogue::ask_label() {
+    console_.write_text(prompt_label);
+    reader_.read_character(answers_.answer);
+}
+
+void Dialogue::ask_chiastic_element_count() {
+    for (;;) {
+        console_.write_text(prompt_n);
+        reader_.read_integer(answers_.n);
+        if (answers_.n > max_elements) {
+            write_message(n_too_large_open, enter_smaller);
+        } else if (answers_.n < 1) {
+            write_message(n_too_small_open, enter_larger);
+        } else {
+            return;
+        }
+    }
+}
+
+// Reads `count` appearance counts into elements first..first+count-1 until
+// all of them are at least 2; a rejected group is asked for whole.
+void Dialogue::ask_appearances(std::int32_t first, std::int32_t count,
+                               std::string_view prompt_tail) {
+    for (;;) {
+        console_.write_text(prompt_appearances);
+        console_.write_text(prompt_tail);
+        reader_.read_integers(&answers_.appearances[static_cast<std::size_t>(first)], count);
+        bool accepted = true;
+        for (std::int32_t e = first; e < first + count; ++e) {
+            accepted = accepted && answers_.appearances[static_cast<std::size_t>(e)] >= 2;
+        }
+        if (accepted) {
+            return;
+        }
+        write_message(count_too_small_open, reenter_counts);
+    }
+}
+
+void Dialogue::ask_nonchiastic_element_count() {
+    for (;;) {
+        console_.write_text(prompt_m);
+        reader_.read_integer(answers_.m);
+        // In 64 bits: any m above 50 - n fails here, however large.
+        if (static_cast<std::int64_t>(answers_.n) + answers_.m > max_elements) {
+            write_message(n_plus_m_too_large_open, enter_smaller_m);
+        } else if (answers_.m < 0) {
+            write_message(m_negative_open, enter_zero_or_more);
+        } else {
+            return;
+        }
+    }
+}
+
+// Asks n, the counts, m and the nonchiastic counts until their total fits;
+// a total above 200 starts again from n.
+void Dialogue::describe_chiasm() {
+    for (;;) {
+        ask_chiastic_element_count();
+        ask_appearances(1, answers_.n, prompt_chiastic_counts);
+        ask_nonchiastic_element_count();
+        if (answers_.m > 0) {
+            ask_appearances(answers_.n + 1, answers_.m, prompt_nonchiastic_counts);
+        }
+        if (build_chiasm(answers_.n, answers_.m, answers_.appearances, chiasm_)) {
+            return;
+        }
+        write_message(total_too_large_open, total_try_again);
+    }
+}
+
+// ------------------------------------------------------------- likelihood
+
+bool Dialogue::offer_exact_value() {
+    console_.write_text(prompt_simple);
+    console_.write_text(prompt_exactly);
+    reader_.read_character(answers_.answer);
+    return is_yes(answers_.answer);
+}
+
 // Offered only when the appearances of all n + m elements allow more pairs
 // than there are chiastic elements. Duplicate levels let one element supply
 // several levels and raise n, the target, in place.
-void choose_duplicate_levels(AnswerReader& reader, DialogueState& state) {
-    if (!allows_duplicate_levels(state.chiasm)) {
+void Dialogue::choose_duplicate_levels() {
+    if (!allows_duplicate_levels(chiasm_)) {
         return;
     }
     for (;;) {
-        write_text(prompt_duplicates);
-        reader.read_integer(state.answers.d);
-        if (duplicate_levels_fit(state.chiasm, state.answers.d)) {
+        console_.write_text(prompt_duplicates);
+        reader_.read_integer(answers_.d);
+        if (duplicate_levels_fit(chiasm_, answers_.d)) {
             break;
         }
         write_message(duplicates_rejected_open, enter_new);
     }
-    set_duplicate_levels(state.chiasm, state.answers.d);
-    state.answers.n += state.answers.d;
+    set_duplicate_levels(chiasm_, answers_.d);
+    answers_.n += answers_.d;
 }
 
-LikelihoodResult estimate(const DialogueState& state, UniformGenerator& generator,
-                          const EstimateOptions& options) {
-    const ReorderingEstimate estimate = estimate_reordering_likelihood(
-        state.chiasm, state.answers.r, generator, standard_output(), options);
+LikelihoodResult Dialogue::estimate() {
+    const ReorderingEstimate estimate =
+        estimate_reordering_likelihood(chiasm_, answers_.r, generator_, console_, options_);
     if (estimate.status == EstimateStatus::out_of_memory) {
-        report_run_failure(message_no_memory);
+        console_.report_run_failure(message_no_memory);
     }
     return estimate.result;
-}
-
-void show_result(std::string_view label, const LikelihoodResult& result) {
-    write_result(label, result.likelihood);
-    write_result(label_margin, result.margin);
 }
 
 // ------------------------------------------------------ chiastic likelihood
 
 // Asks a count that must be at least 1 until it is.
-void ask_positive(AnswerReader& reader, std::string_view prompt, std::string_view too_small_open,
-                  std::int32_t& target) {
+void Dialogue::ask_positive(std::string_view prompt, std::string_view too_small_open,
+                            std::int32_t& target) {
     for (;;) {
-        write_text(prompt);
-        reader.read_integer(target);
+        console_.write_text(prompt);
+        reader_.read_integer(target);
         if (target >= 1) {
             return;
         }
@@ -233,67 +262,62 @@ void ask_positive(AnswerReader& reader, std::string_view prompt, std::string_vie
     }
 }
 
-void offer_chiastic_likelihood(AnswerReader& reader, DialogueState& state) {
-    write_text(prompt_p);
-    reader.read_character(state.answer);
-    if (!is_yes(state.answer)) {
+void Dialogue::offer_chiastic_likelihood() {
+    console_.write_text(prompt_p);
+    reader_.read_character(answers_.answer);
+    if (!is_yes(answers_.answer)) {
         return;
     }
-    ask_positive(reader, prompt_big_n, big_n_too_small_open, state.N);
+    ask_positive(prompt_big_n, big_n_too_small_open, answers_.N);
     // M may exceed N: P is then zero up to rounding.
-    ask_positive(reader, prompt_big_m, big_m_too_small_open, state.M);
-    state.chiastic = chiastic_likelihood_with_margin(state.N, state.M, state.reordering.likelihood,
-                                                     state.reordering.margin);
-    show_result(label_chiastic, state.chiastic);
+    ask_positive(prompt_big_m, big_m_too_small_open, answers_.M);
+    show_result(label_chiastic, chiastic_likelihood_with_margin(answers_.N, answers_.M,
+                                                                reordering_.likelihood,
+                                                                reordering_.margin));
 }
 
 // ------------------------------------------------------------------ passes
 
-void run_pass(AnswerReader& reader, DialogueState& state, UniformGenerator& generator,
-              const EstimateOptions& options) {
-    write_blank_line();
-    ask_label(reader, state);
-    describe_chiasm(reader, state);
-    if (is_simple(state.chiasm) && offer_exact_value(reader, state)) {
-        state.reordering = exact_simple_likelihood(state.answers.n);
+void Dialogue::run_pass() {
+    console_.write_blank_line();
+    ask_label();
+    describe_chiasm();
+    if (is_simple(chiasm_) && offer_exact_value()) {
+        reordering_ = exact_simple_likelihood(answers_.n);
     } else {
-        ask_positive(reader, prompt_r, r_too_small_open, state.answers.r);
-        choose_duplicate_levels(reader, state);
-        state.reordering = estimate(state, generator, options);
+        ask_positive(prompt_r, r_too_small_open, answers_.r);
+        choose_duplicate_levels();
+        reordering_ = estimate();
     }
-    show_result(label_reordering, state.reordering);
-    offer_chiastic_likelihood(reader, state);
+    show_result(label_reordering, reordering_);
+    offer_chiastic_likelihood();
 }
 
-bool offer_another_calculation(AnswerReader& reader, DialogueState& state) {
-    write_text(prompt_another);
-    reader.read_character(state.answer);
-    return is_yes(state.answer);
+bool Dialogue::offer_another_calculation() {
+    console_.write_text(prompt_another);
+    reader_.read_character(answers_.answer);
+    return is_yes(answers_.answer);
+}
+
+void Dialogue::run() {
+    console_.write_line(banner_title);
+    console_.write_line(banner_version);
+    console_.write_line(banner_readme);
+    console_.write_line(banner_credit);
+    do {
+        run_pass();
+    } while (offer_another_calculation());
+
+    console_.write_text(prompt_quit);
+    reader_.wait_for_line();
+    console_.end_program();
 }
 
 }  // namespace
 
-void run_dialogue(ByteSource& source, const EstimateOptions& options) {
-    // Created with its seed word -1 before anything is written, and never
-    // seeded again: a fresh run repeats its estimates, while a second
-    // calculation in the same run draws new rearrangements.
-    UniformGenerator generator;
-    AnswerReader reader(source);
-    DialogueState state;
-
-    write_line(banner_title);
-    write_line(banner_version);
-    write_line(banner_readme);
-    write_line(banner_credit);
-    do {
-        run_pass(reader, state, generator, options);
-    } while (offer_another_calculation(reader, state));
-
-    write_text(prompt_quit);
-    reader.wait_for_line();
-    end_program();
+void run_dialogue(Console& console, const EstimateOptions& options) {
+    Dialogue dialogue(console, options);
+    dialogue.run();
 }
-
-void run_dialogue() { run_dialogue(standard_input()); }
 
 }  // namespace chiasm

@@ -6,12 +6,9 @@
 
 namespace chiasm {
 
-// Runs passes on standard input until the user declines another
-// calculation, then ends the program. Never returns.
-[[noreturn]] void run_dialogue();
-
-// The same dialogue reading its answers from `source`, its estimates run
-// with `options` (tests and fuzzing).
-[[noreturn]] void run_dialogue(ByteSource& source, const EstimateOptions& options = {});
+// Runs passes on the console's input until the user declines another
+// calculation, then ends the program through the console. Never returns.
+// The estimates run with `options` (tests and fuzzing set them).
+[[noreturn]] void run_dialogue(Console& console, const EstimateOptions& options = {});
 
 }  // namespace chiasm

@@ -3,7 +3,7 @@
 
 int main(int argc, char* argv[]) {
     if (argc <= 1) {
-        chiasm::run_dialogue();
+        chiasm::run_dialogue(chiasm::standard_console());
     }
     return chiasm::answer_command_line(argc, argv);
 }

@@ -11,7 +11,9 @@ namespace chiasm {
 // x^k for k >= 1 by repeated squaring from the lowest bit.
 double integer_power(double x, std::uint32_t k);
 // P(X >= M) for X binomial with N trials and probability L; N, M >= 1 and
-// 0 <= L <= 1.
+// 0 <= L <= 1. Where (1 - L)^N is below DBL_MIN the recurrence has no first
+// term to start from, and the tail is summed from terms in scaled form
+// instead.
 double chiastic_likelihood(std::int32_t N, std::int32_t M, double L);
 // P and its margin, taken at one neighbour of L.
 LikelihoodResult chiastic_likelihood_with_margin(std::int32_t N, std::int32_t M, double L,

@@ -27,10 +27,11 @@ protected:
 
 // A chunk is a few hundred microseconds of deciding: short enough that the
 // last ones end together, long enough that handing out costs nothing.
-// CHOSEN_BY_MEASUREMENT
+// 2^11 and 2^15 draws were within the noise of 15 cores.
 inline constexpr std::int64_t draws_per_chunk = 1 << 13;
 // Below this many chunks, starting the threads costs more than sharing the
-// work saves. CHOSEN_BY_MEASUREMENT
+// work saves: on 15 cores all of them broke even with one thread at about
+// 4 chunks (about 2 ms of start-up) and were 13-35% faster at 5.5-7.7.
 inline constexpr std::int64_t min_parallel_chunks = 8;
 
 struct ParallelOutcome {

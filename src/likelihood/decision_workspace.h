@@ -60,7 +60,10 @@ struct DecisionWorkspace {
         std::uint32_t stamp = 0;
         std::int16_t result = 0;
     };
-    // 2^13 entries of each memo: CHOSEN_BY_MEASUREMENT
+    // 2^13 entries of each memo, 224 KiB a thread. On a search with reuse
+    // (25 elements of 8, d = 5) 2^11 took 70% more instructions and 2^12
+    // 15% more; 2^15 saved 8% (4% of the time) for four times the memory
+    // and its clearing; the search without reuse changed by under 0.2%.
     static constexpr int memo_bits = 13;
     // Windows and used sets in which the distinct search has failed.
     struct FailedNesting {

@@ -21,7 +21,10 @@ namespace {
 
 // The split-by-split bound pays only where nearly every candidate must be
 // used (at most this many to spare) and the search is long enough to
-// matter. CHOSEN_BY_MEASUREMENT
+// matter. Without it the hardest descriptions (24 elements near 8) took 15%
+// longer, though 13-33% fewer instructions; a minimum of 12 or 16 was
+// within 10% of 8 either way, and a slack of 1 or 4 changed nothing
+// measurable.
 constexpr int tight_slack = 2;
 constexpr int tight_minimum = 8;
 
@@ -196,6 +199,7 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
 }  // namespace
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
+    assert(target >= 1 && target <= w.elements);
     return distinct_nesting(w, 1, w.s, target, 0);
 }
 

@@ -7,8 +7,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "likelihood/chunk_engine.h"
@@ -16,6 +14,7 @@
 #include "likelihood/depth_search.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/rearrangement.h"
+#include "likelihood/storage.h"
 #include "likelihood/usable_cpus.h"
 
 namespace chiasm {
@@ -112,12 +111,12 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
 
     // All working storage comes first, so that without it nothing is
     // written and the generator has not moved.
-    std::unique_ptr<ReferenceStorage> reference;
-    std::unique_ptr<DecisionWorkspace> workspace;
+    Storage<ReferenceStorage> reference;
+    Storage<DecisionWorkspace> workspace;
     if (options.method == SearchMethod::reference) {
-        reference.reset(new (std::nothrow) ReferenceStorage);
+        reference = make_storage<ReferenceStorage>();
     } else {
-        workspace.reset(new (std::nothrow) DecisionWorkspace);
+        workspace = make_storage<DecisionWorkspace>();
     }
     if (!reference && !workspace) {
         estimate.status = EstimateStatus::out_of_memory;

@@ -2,6 +2,7 @@
 #include "likelihood/nesting_bound.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace chiasm {
@@ -9,7 +10,9 @@ namespace chiasm {
 namespace {
 
 // One pass over all windows costs about as much as a few dozen windows
-// asked one by one. CHOSEN_BY_MEASUREMENT
+// asked one by one. Measured in instructions: 8 saved 1-2% where many
+// windows are asked and cost 2% where few are (10 x 2 with 10 x 3); 16 was
+// within 1%; 128 cost 2-3.5%.
 constexpr int windows_before_table = 32;
 
 void fill_pair_table(DecisionWorkspace& w) {
@@ -34,6 +37,7 @@ void fill_pair_table(DecisionWorkspace& w) {
 }  // namespace
 
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
+    assert(lo >= 1 && hi <= w.s);
     if (hi - lo < 1) {
         return 0;
     }
@@ -45,6 +49,7 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi) {
 }
 
 int window_pairs(DecisionWorkspace& w, int lo, int hi) {
+    assert(lo >= 1 && lo <= hi && hi <= w.s);
     if (!w.pairs_ready && ++w.window_bounds_asked > windows_before_table) {
         fill_pair_table(w);
     }

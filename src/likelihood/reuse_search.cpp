@@ -10,6 +10,7 @@
 #include "likelihood/reuse_search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "likelihood/rearrangement.h"
@@ -80,6 +81,7 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
 }  // namespace
 
 int stepwise_best(DecisionWorkspace& w, int target) {
+    assert(target >= 1 && target <= max_levels);
     return explore_with_reuse(w, 1, w.s, 0, target);
 }
 

@@ -1,6 +1,7 @@
-// Replaces the global allocation functions of the test program that links
-// it, so that a test can make large allocations fail: the way to see, in
-// one process and every time, what the program does when memory runs out.
+// Replaces aligned_alloc, which the likelihood library takes its working
+// storage from, in the test program that links it, so that a test can make
+// large allocations fail: the way to see, in one process and every time,
+// what the estimate does when memory runs out.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "support/in_process.h"
+#include "support/repeated.h"
 
 namespace {
 
@@ -179,27 +180,12 @@ const FailureCase failure_cases[] = {
 enum class Delivery { whole, one_byte_per_read };
 constexpr Delivery deliveries[] = {Delivery::whole, Delivery::one_byte_per_read};
 
-// Delivers its bytes, then the end of input (or a failed read).
-class MemorySource final : public chiasm::ByteSource {
+// The shared memory source, whole or one byte per read.
+class MemorySource final : public chiasm::testing::MemorySource {
 public:
     MemorySource(std::string_view bytes, Delivery delivery, bool fails_at_end = false)
-        : bytes_(bytes), delivery_(delivery), fails_at_end_(fails_at_end) {}
-
-    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        if (bytes_.empty()) {
-            return fails_at_end_ ? -1 : 0;
-        }
-        std::size_t size = delivery_ == Delivery::whole ? capacity : 1;
-        size = std::min(size, bytes_.size());
-        std::memcpy(buffer, bytes_.data(), size);
-        bytes_.remove_prefix(size);
-        return static_cast<std::ptrdiff_t>(size);
-    }
-
-private:
-    std::string_view bytes_;
-    Delivery delivery_;
-    bool fails_at_end_;
+        : chiasm::testing::MemorySource(bytes, delivery == Delivery::whole ? SIZE_MAX : 1,
+                                        fails_at_end) {}
 };
 
 // One chunk per read, like lines typed at a terminal; counts the reads.
@@ -241,7 +227,14 @@ protected:
         captured_output.clear();
         captured_errors.clear();
     }
-    chiasm::testing::InProcessRun in_process_{capture};
+    // A console of the test's own on `source`, for the reader to report to.
+    chiasm::Console console_for(chiasm::ByteSource& source) {
+        return chiasm::Console(source, sink_, end_);
+    }
+
+private:
+    chiasm::testing::FunctionSink sink_{capture};
+    chiasm::testing::ThrowingEnd end_;
 };
 
 std::string run_failure_report(std::string_view message) {
@@ -273,7 +266,8 @@ TEST_F(AnswerReaderTest, IntegerAnswers) {
     for (const Delivery delivery : deliveries) {
         for (const IntegerCase& c : integer_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             std::int32_t target = untouched;
             reader.read_integer(target);
             EXPECT_EQ(target, c.expected) << '"' << c.input << '"';
@@ -285,7 +279,8 @@ TEST_F(AnswerReaderTest, ListsOfThree) {
     for (const Delivery delivery : deliveries) {
         for (const ListCase& c : list_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
             reader.read_integers(targets.data(), 3);
             EXPECT_EQ(targets, c.expected) << '"' << c.input << '"';
@@ -297,7 +292,8 @@ TEST_F(AnswerReaderTest, CharacterAnswers) {
     for (const Delivery delivery : deliveries) {
         for (const CharacterCase& c : character_cases) {
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             char target = untouched_character;
             reader.read_character(target);
             EXPECT_EQ(target, c.expected) << '"' << c.input << '"';
@@ -311,7 +307,8 @@ TEST_F(AnswerReaderTest, RejectedInputAndEndOfInputEndTheProgram) {
             captured_output.clear();
             captured_errors.clear();
             MemorySource source(c.input, delivery);
-            chiasm::AnswerReader reader(source);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
             try {
                 ask(reader, c.question);
                 ADD_FAILURE() << "answer accepted: \"" << c.input << '"';
@@ -326,7 +323,8 @@ TEST_F(AnswerReaderTest, RejectedInputAndEndOfInputEndTheProgram) {
 
 TEST_F(AnswerReaderTest, FailedReadCountsAsEndOfInput) {
     MemorySource source("7\n2 2", Delivery::whole, true);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t n = untouched;
     reader.read_integer(n);
     EXPECT_EQ(n, 7);
@@ -337,7 +335,8 @@ TEST_F(AnswerReaderTest, FailedReadCountsAsEndOfInput) {
 
 TEST_F(AnswerReaderTest, RejectedItemLeavesItsTargetAlone) {
     MemorySource source("2 x 4\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
     EXPECT_THROW(reader.read_integers(targets.data(), 3), ProgramEnded);
     EXPECT_EQ(targets, (std::array<std::int32_t, 3>{2, untouched, untouched}));
@@ -346,7 +345,8 @@ TEST_F(AnswerReaderTest, RejectedItemLeavesItsTargetAlone) {
 TEST_F(AnswerReaderTest, EachAnswerStartsOnTheLineAfterTheLastOneUsed) {
     for (const Delivery delivery : deliveries) {
         MemorySource source("3 2 2 2\n2 3 4\ny 5\n\nz\n", delivery);
-        chiasm::AnswerReader reader(source);
+        chiasm::Console console = console_for(source);
+        chiasm::AnswerReader reader(console);
         std::int32_t n = untouched;
         std::array<std::int32_t, 3> counts = {untouched, untouched, untouched};
         char answer = untouched_character;
@@ -366,7 +366,8 @@ TEST_F(AnswerReaderTest, NothingOfOneAnswerCarriesIntoTheNext) {
     // Left-over repeats, a pending separator and a slash all end with their
     // answer.
     MemorySource source("3*5\n7\n5\n,7\n/\n8\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t values[6] = {untouched, untouched, untouched, untouched, untouched, untouched};
     for (std::int32_t& value : values) {
         reader.read_integer(value);
@@ -379,7 +380,8 @@ TEST_F(AnswerReaderTest, NothingOfOneAnswerCarriesIntoTheNext) {
 
 TEST_F(AnswerReaderTest, ClosingQuoteAtLineEndNeverPairsWithTheNextLine) {
     MemorySource source("''\n'z'\n'ab'\n'\n", Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     char first = untouched_character;
     char second = untouched_character;
     char third = untouched_character;
@@ -393,7 +395,8 @@ TEST_F(AnswerReaderTest, ClosingQuoteAtLineEndNeverPairsWithTheNextLine) {
 
 TEST_F(AnswerReaderTest, WaitForLineTakesExactlyOneLine) {
     MemorySource source("\nabc def\n5\n", Delivery::one_byte_per_read);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     reader.wait_for_line();
     reader.wait_for_line();
     std::int32_t value = untouched;
@@ -403,7 +406,8 @@ TEST_F(AnswerReaderTest, WaitForLineTakesExactlyOneLine) {
 
 TEST_F(AnswerReaderTest, AnswerReadsOnlyTheLinesItNeeds) {
     TypedSource source({"5\n", "2 2\n", "3\n", "y\n"});
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t n = untouched;
     reader.read_integer(n);
     EXPECT_EQ(source.reads, 1);
@@ -418,7 +422,8 @@ TEST_F(AnswerReaderTest, AnswerReadsOnlyTheLinesItNeeds) {
 
 TEST_F(AnswerReaderTest, TypedAheadLinesNeedNoFurtherRead) {
     TypedSource source({"5\n6\n7\n"});
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::int32_t values[3] = {untouched, untouched, untouched};
     for (std::int32_t& value : values) {
         reader.read_integer(value);
@@ -435,10 +440,105 @@ TEST_F(AnswerReaderTest, LongLineGrowsTheLineStore) {
     line += std::string(100000, ' ');
     line += "9\n";
     MemorySource source(line, Delivery::whole);
-    chiasm::AnswerReader reader(source);
+    chiasm::Console console = console_for(source);
+    chiasm::AnswerReader reader(console);
     std::array<std::int32_t, 3> targets = {untouched, untouched, untouched};
     reader.read_integers(targets.data(), 2);
     EXPECT_EQ(targets, (std::array<std::int32_t, 3>{-12, 9, untouched}));
+}
+
+// ------------------------------------------------- long chains and star runs
+// Repeat chains, runs of asterisks and asterisks far along the line, many
+// thousands of bytes long: the results the grammar gives for each. Each case
+// asks for as many integers as `expected` holds, or for a character.
+
+using chiasm::testing::repeated;
+
+std::vector<std::int32_t> ones_then(std::size_t ones, std::vector<std::int32_t> rest) {
+    std::vector<std::int32_t> values(ones, 1);
+    values.insert(values.end(), rest.begin(), rest.end());
+    return values;
+}
+
+struct LongIntegersCase {
+    std::string input;
+    std::vector<std::int32_t> expected;
+};
+
+const std::vector<LongIntegersCase> long_integers_cases = {
+    {"2*2*3\n", {3, 3}},
+    {repeated("2*", 50000) + "3 4\n", {3, 3, 4}},    // each count replaces the one before
+    {repeated("2*", 50000) + "3*5\n", {5, 5, 5}},
+    {repeated("3*", 50000) + "1*5 6 7\n", {5, 6, 7}},
+    {repeated("2*", 50000) + "\n6 7\n", {6, 6, 7}},  // the value on the next line
+    {"2*\n3*\n4 5\n", {4, 4, 4, 5}},
+    {"****3 4 5\n", {3, 4, 5}},                      // "*" counts as 42 - 48 = -6
+    {repeated("*", 100000) + "7 8 9\n", {7, 8, 9}},
+    {repeated("*", 100000) + "\n7\n", {7}},
+    // 10^n is a multiple of 2^32 from n = 32 on, so these counts wrap to 2
+    // and to -1.
+    {"1" + repeated("0", 99999) + "2*5 6 7\n", {5, 5, 6}},
+    {repeated("9", 100000) + "*5 6 7\n", {5, 6, 7}},
+    {"1" + repeated(" ", 100000) + "2*3\n", {1, 3, 3}},
+    {repeated("1 ", 50000) + "2*3\n", ones_then(50000, {3, 3})},
+    {repeated("1,", 50000) + "2*3\n", ones_then(50000, {3, 3})},
+    {"5,2*3 4\n", {5, 3, 3, 4}},
+    {"5/" + repeated("2*", 1000) + "3\n", {5, untouched}},
+    {"2*" + repeated(" ", 100000) + "3*4 5\n", {4, 4, 4, 5}},
+};
+
+TEST_F(AnswerReaderTest, LongChainsAndStarRunsKeepTheirValues) {
+    for (const Delivery delivery : deliveries) {
+        for (const LongIntegersCase& c : long_integers_cases) {
+            MemorySource source(c.input, delivery);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
+            std::vector<std::int32_t> targets(c.expected.size(), untouched);
+            reader.read_integers(targets.data(), static_cast<std::int32_t>(targets.size()));
+            EXPECT_EQ(targets, c.expected) << '"' << c.input.substr(0, 40) << "...\"";
+        }
+    }
+}
+
+TEST_F(AnswerReaderTest, LongChainsAndStarRunsAsCharacters) {
+    const std::pair<std::string, char> cases[] = {
+        {repeated("*", 100001) + "\n", '*'},      // the last asterisk is the value
+        {repeated("*", 100000) + "\nq\n", 'q'},   // the last count waits for its value
+        {"***\n", '*'},
+        {repeated("2*", 50000) + "'ab'\n", 'a'},
+        {repeated("2*", 50000) + "\n''\n", ' '},
+    };
+    for (const Delivery delivery : deliveries) {
+        for (const auto& [input, expected] : cases) {
+            MemorySource source(input, delivery);
+            chiasm::Console console = console_for(source);
+            chiasm::AnswerReader reader(console);
+            char target = untouched_character;
+            reader.read_character(target);
+            EXPECT_EQ(target, expected) << '"' << input.substr(0, 40) << "...\"";
+        }
+    }
+}
+
+TEST_F(AnswerReaderTest, LongStarRunsAsIntegersAreRejected) {
+    // After the counts, an asterisk is left as the value, or the "*3" behind
+    // the last count.
+    const std::string cases[] = {
+        repeated("*", 100001) + "\n",
+        "***3\n",
+        repeated("*", 100001) + "3\n",
+        repeated("2*", 50000) + "*3\n",
+    };
+    for (const std::string& input : cases) {
+        captured_errors.clear();
+        MemorySource source(input, Delivery::whole);
+        chiasm::Console console = console_for(source);
+        chiasm::AnswerReader reader(console);
+        std::int32_t target = untouched;
+        EXPECT_THROW(reader.read_integer(target), ProgramEnded) << '"' << input.substr(0, 40) << '"';
+        EXPECT_EQ(target, untouched);
+        EXPECT_EQ(captured_errors, run_failure_report(chiasm::message_illegal_numeric));
+    }
 }
 
 }  // namespace

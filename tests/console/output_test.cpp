@@ -33,13 +33,16 @@ int take(int fd, const char* data, std::size_t size) {
 
 using chiasm::testing::ProgramEnded;
 
+chiasm::testing::MemorySource no_input("");
+
 class OutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         writes.clear();
         refused_error = 0;
     }
-    chiasm::testing::InProcessRun in_process_{take};
+    chiasm::testing::InProcessConsole in_process_{no_input, take};
+    chiasm::Console& console_ = in_process_.console();
 };
 
 // ------------------------------------------------------------ oracle data
@@ -48,22 +51,22 @@ const std::string long_text(1000, 'x');  // more than any piece the program writ
 
 struct PieceCase {
     const char* name;
-    std::function<void()> write;
+    std::function<void(chiasm::Console&)> write;
     std::string bytes;
 };
 
 const PieceCase piece_cases[] = {
-    {"line", [] { chiasm::write_line("Chiasm"); }, "Chiasm\r\n"},
-    {"open text", [] { chiasm::write_text("Chiasm: "); }, "Chiasm: "},
-    {"blank line", [] { chiasm::write_blank_line(); }, " \r\n"},
-    {"result", [] { chiasm::write_result("Reordering likelihood L  =", 0.341); },
+    {"line", [](chiasm::Console& c) { c.write_line("Chiasm"); }, "Chiasm\r\n"},
+    {"open text", [](chiasm::Console& c) { c.write_text("Chiasm: "); }, "Chiasm: "},
+    {"blank line", [](chiasm::Console& c) { c.write_blank_line(); }, " \r\n"},
+    {"result", [](chiasm::Console& c) { c.write_result("Reordering likelihood L  =", 0.341); },
      "Reordering likelihood L  =0.3410000000000000\r\n"},
-    {"result that does not fit", [] { chiasm::write_result("Margin of error (+ or -) =", 99.5); },
+    {"result that does not fit", [](chiasm::Console& c) { c.write_result("Margin of error (+ or -) =", 99.5); },
      "Margin of error (+ or -) =******************\r\n"},
-    {"long line", [] { chiasm::write_line(long_text); }, long_text + "\r\n"},
-    {"long open text", [] { chiasm::write_text(long_text); }, long_text},
-    {"progress line", [] { chiasm::standard_output().write_line("x"); }, "x\r\n"},
-    {"progress mark", [] { chiasm::standard_output().write_text("x"); }, "x"},
+    {"long line", [](chiasm::Console& c) { c.write_line(long_text); }, long_text + "\r\n"},
+    {"long open text", [](chiasm::Console& c) { c.write_text(long_text); }, long_text},
+    {"progress line", [](chiasm::TextOutput& c) { c.write_line("x"); }, "x\r\n"},
+    {"progress mark", [](chiasm::TextOutput& c) { c.write_text("x"); }, "x"},
 };
 
 constexpr int no_end = 1;  // neither status the program ends with
@@ -97,7 +100,7 @@ std::string errors_written() {
 TEST_F(OutputTest, EachPieceIsOneWriteOfItsBytes) {
     for (const PieceCase& c : piece_cases) {
         writes.clear();
-        c.write();
+        c.write(console_);
         EXPECT_EQ(writes, (std::vector<Write>{{1, c.bytes}})) << c.name;
     }
 }
@@ -107,7 +110,7 @@ TEST_F(OutputTest, RefusedWriteEndsTheProgramWithTheSystemReport) {
         for (const PieceCase& c : piece_cases) {
             writes.clear();
             refused_error = error;
-            EXPECT_EQ(end_status(c.write), -1) << c.name;
+            EXPECT_EQ(end_status([&] { c.write(console_); }), -1) << c.name;
             EXPECT_EQ(errors_written(), system_report(error)) << c.name;
             EXPECT_EQ(writes.size(), 2U) << c.name << ": the report is two lines, nothing else";
         }
@@ -119,7 +122,7 @@ TEST_F(OutputTest, RunFailureReportIsTwoLinesOnStandardError) {
                                            chiasm::message_illegal_numeric,
                                            chiasm::message_no_memory}) {
         writes.clear();
-        EXPECT_EQ(end_status([&] { chiasm::report_run_failure(message); }), -1);
+        EXPECT_EQ(end_status([&] { console_.report_run_failure(message); }), -1);
         const std::vector<Write> expected = {{2, "? Run-Time Error:\n"},
                                              {2, "? " + std::string(message) + "\n"}};
         EXPECT_EQ(writes, expected);
@@ -128,7 +131,7 @@ TEST_F(OutputTest, RunFailureReportIsTwoLinesOnStandardError) {
 
 TEST_F(OutputTest, OverlongReportTextIsCutButStaysALine) {
     const std::string message(600, 'm');
-    EXPECT_EQ(end_status([&] { chiasm::report_run_failure(message); }), -1);
+    EXPECT_EQ(end_status([&] { console_.report_run_failure(message); }), -1);
     ASSERT_EQ(writes.size(), 2U);
     const std::string& line = writes[1].bytes;
     EXPECT_LT(line.size(), message.size());
@@ -136,7 +139,7 @@ TEST_F(OutputTest, OverlongReportTextIsCutButStaysALine) {
 }
 
 TEST_F(OutputTest, NormalEndWritesNothing) {
-    EXPECT_EQ(end_status(chiasm::end_program), 0);
+    EXPECT_EQ(end_status([&] { console_.end_program(); }), 0);
     EXPECT_TRUE(writes.empty());
 }
 

@@ -1,0 +1,64 @@
+// The console of the shipped program: the process's own descriptors and
+// its end. Nothing is buffered, so nothing needs flushing at the end.
+#include <cerrno>
+#include <cstddef>
+
+#include <unistd.h>
+
+#include "console/console.h"
+
+namespace chiasm {
+
+namespace {
+
+class StandardInput final : public ByteSource {
+public:
+    std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
+        for (;;) {
+            const ssize_t got = ::read(0, buffer, capacity);
+            if (got >= 0 || errno != EINTR) {
+                return got;
+            }
+        }
+    }
+};
+
+// Writes everything, retrying only what a partial write or an interrupted
+// call left over.
+class DescriptorOutput final : public ByteSink {
+public:
+    int write(int fd, const char* data, std::size_t size) override {
+        while (size > 0) {
+            const ssize_t written = ::write(fd, data, size);
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            if (written == 0) {
+                return EIO;
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return 0;
+    }
+};
+
+class ProcessEnd final : public ProgramEnd {
+public:
+    [[noreturn]] void end(int status) override { _exit(status); }
+};
+
+}  // namespace
+
+Console& standard_console() {
+    static StandardInput input;
+    static DescriptorOutput output;
+    static ProcessEnd end;
+    static Console console(input, output, end);
+    return console;
+}
+
+}  // namespace chiasm
