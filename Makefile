@@ -16,7 +16,7 @@ NEEDS = build
 SETUP = bash tools/setup.sh
 
 .PHONY: all setup build program test run bench package install clean \
-        sanitize tsan fuzz coverage reproducible
+        sanitize tsan fuzz coverage reproducible lint
 
 all: build
 
@@ -78,6 +78,11 @@ coverage:
 reproducible:
 	@$(SETUP) checked
 	JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/reproducible.sh
+
+# The code's layout (.clang-format) and static checks (.clang-tidy).
+lint:
+	@$(SETUP) lint
+	bash tools/lint.sh build-lint $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

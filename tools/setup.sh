@@ -10,20 +10,22 @@
 #   checked  clang with its sanitizer and fuzzer runtimes, llvm-cov and
 #            llvm-profdata of the same version (make sanitize, tsan, fuzz,
 #            coverage, reproducible)
+#   lint     clang-format and clang-tidy (make lint)
 #   ci       all of these, and lintian for the package check
 set -euo pipefail
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(build)
-want_build=0 want_package=0 want_test=0 want_checked=0 want_lintian=0
+want_build=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
 for job in "${jobs[@]}"; do
     case $job in
     build) want_build=1 ;;
     package) want_build=1 want_package=1 ;;
     test) want_build=1 want_package=1 want_test=1 ;;
     checked) want_build=1 want_checked=1 ;;
-    ci) want_build=1 want_package=1 want_test=1 want_checked=1 want_lintian=1 ;;
-    *) echo "setup.sh: unknown job '$job' (build, package, test, checked or ci)" >&2; exit 2 ;;
+    lint) want_build=1 want_lint=1 ;;
+    ci) want_build=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1 ;;
+    *) echo "setup.sh: unknown job '$job' (build, package, test, checked, lint or ci)" >&2; exit 2 ;;
     esac
 done
 
@@ -56,6 +58,10 @@ first_round() {
     fi
     if [ "$want_checked" = 1 ]; then
         need_command clang++ clang
+    fi
+    if [ "$want_lint" = 1 ]; then
+        need_command clang-format clang-format
+        need_command clang-tidy clang-tidy
     fi
     if [ "$want_lintian" = 1 ]; then
         need_command lintian lintian

@@ -19,7 +19,7 @@ cases=(
 "missing, as root|build|g++ make|0|yes|0||update\ninstall -y --no-install-recommends cmake\n"
 "install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
 "no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
-"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, package, test, checked or ci)\n|"
+"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, package, test, checked, lint or ci)\n|"
 )
 
 failed=0
