@@ -35,7 +35,7 @@ struct BenchCase {
     std::vector<int> nonchiastic;  // counts of elements n+1..n+m
     int duplicates;
     std::int32_t r;
-    std::int32_t reference_r;      // the reference runs over this many; 0: too slow to run
+    std::int32_t reference_r;  // the reference runs over this many; 0: too slow to run
 };
 
 std::vector<int> repeat(int count, int value) { return std::vector<int>(count, value); }
@@ -50,10 +50,18 @@ const BenchCase cases[] = {
     // The slowest descriptions a search over 20,000 found: 24 chiastic
     // elements near 8 and one to three others. The reference takes about a
     // minute per rearrangement there.
-    {"hard24", {5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12}, {5},
-     0, 1000, 0},
-    {"hard24b", {4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 12},
-     {3, 3, 5}, 0, 1000, 0},
+    {"hard24",
+     {5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12},
+     {5},
+     0,
+     1000,
+     0},
+    {"hard24b",
+     {4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 12},
+     {3, 3, 5},
+     0,
+     1000,
+     0},
     // Every rearrangement reaches the target: only the generator moves.
     {"one200", {200}, {}, 0, 1000000, 100000},
 };
@@ -142,7 +150,8 @@ double advance_floor_rate(const BenchCase& c) {
     const Chiasm chiasm = build(c);
     UniformGenerator generator;
     const auto start = std::chrono::steady_clock::now();
-    advance_uniform(generator, static_cast<std::uint64_t>(c.r) * static_cast<std::uint64_t>(chiasm.s));
+    advance_uniform(generator,
+                    static_cast<std::uint64_t>(c.r) * static_cast<std::uint64_t>(chiasm.s));
     const double rate = c.r / seconds_since(start);
     if (generator.seed_word == 0) {
         std::puts("");  // keeps the advance from being optimised away
@@ -276,8 +285,10 @@ bool whole_process_case(const char* program) {
     }
     std::printf("%-9s %12s %12.2f %12.2f  %10.3f%s\n", road.name, "process ms", median[0] * 1e3,
                 median[1] * 1e3, median[1] / median[0], same ? "" : "  DIFFERS");
-    std::printf("road1e4: the road dialogue, r = 10^4, as a whole process: median ms of %d runs "
-                "on one CPU and on all, and all/1.\n", runs);
+    std::printf(
+        "road1e4: the road dialogue, r = 10^4, as a whole process: median ms of %d runs "
+        "on one CPU and on all, and all/1.\n",
+        runs);
     return same;
 }
 
@@ -323,9 +334,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         failed = failed || !same || !program_same;
     }
-    std::printf("fast/ref: fast path on one thread against the reference (0: not run); "
-                "time/floor: time of the fast path on one thread over the draw-only floor's; "
-                "time/adv: over only advancing the generator; all/1: every core against one.\n");
+    std::printf(
+        "fast/ref: fast path on one thread against the reference (0: not run); "
+        "time/floor: time of the fast path on one thread over the draw-only floor's; "
+        "time/adv: over only advancing the generator; all/1: every core against one.\n");
     if (program != nullptr) {
         failed = !whole_process_case(program) || failed;
     }

@@ -29,7 +29,7 @@ std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
-const std::vector<int> plateau24 = {5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8,
+const std::vector<int> plateau24 = {5, 5, 5, 6, 7, 7, 8, 8,  8,  8,  8,  8,
                                     8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12};
 const std::vector<int> plateau24b =
     joined(joined({4, 5, 5, 7, 7}, std::vector<int>(15, 8)), {9, 9, 10, 12});
@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
         for (int t = 0; t < r; ++t) {
             const auto start = std::chrono::steady_clock::now();
             draw_rearrangement(*workspace, plan, generator);
-            reached += reaches_target(*workspace, chiasm.target_levels, chiasm.reuse_elements) ? 1 : 0;
-            ms.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - start).count());
+            reached +=
+                reaches_target(*workspace, chiasm.target_levels, chiasm.reuse_elements) ? 1 : 0;
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         }
         double total = 0;
         for (double x : ms) {

@@ -62,7 +62,8 @@ std::int64_t try_claim(SharedWork& work) {
     return -1;
 }
 
-void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally, std::int64_t index) {
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally,
+                  std::int64_t index) {
     Chunk& chunk = work.ring[index % chunks_in_flight];
     UniformGenerator generator = chunk.start;
     std::int32_t reached = 0;
@@ -213,10 +214,11 @@ private:
 
 }  // namespace
 
-ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r, std::int64_t chunk_size,
-                                   int workers, std::size_t worker_stack_bytes,
-                                   UniformGenerator& generator, DecisionWorkspace& workspace,
-                                   Tally& tally, CountedProgress& progress) {
+ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
+                                   std::int64_t chunk_size, int workers,
+                                   std::size_t worker_stack_bytes, UniformGenerator& generator,
+                                   DecisionWorkspace& workspace, Tally& tally,
+                                   CountedProgress& progress) {
     const Storage<SharedWork> work = make_storage<SharedWork>(task);
     if (!work) {
         return {};

@@ -85,8 +85,8 @@ void build_count_table(DecisionWorkspace& w) {
     }
 }
 
-void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
-                        int s, int element_count) {
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x,
+                        const Appearances& appearances, int s, int element_count) {
     assert(s >= 1 && s <= max_occurrences && element_count <= max_elements);
     w.s = s;
     w.elements = element_count;

@@ -47,7 +47,9 @@ CHIASM_BIT_COUNT_INSTRUCTION int pair_bound_counting(const DecisionWorkspace& w,
     return pair_bound(w, lo, hi);
 }
 
-int pair_bound_portable(const DecisionWorkspace& w, int lo, int hi) { return pair_bound(w, lo, hi); }
+int pair_bound_portable(const DecisionWorkspace& w, int lo, int hi) {
+    return pair_bound(w, lo, hi);
+}
 
 }  // namespace
 

@@ -53,7 +53,8 @@ TEST(BitCounting, BothWaysGiveEveryWindowTheSameBound) {
                     const BitCountingChosen chosen(way);
                     bound[static_cast<int>(way)] = nested_pair_bound(*w, lo, hi);
                 }
-                ASSERT_EQ(bound[0], bound[1]) << "rearrangement " << i << " window " << lo << ".." << hi;
+                ASSERT_EQ(bound[0], bound[1])
+                    << "rearrangement " << i << " window " << lo << ".." << hi;
                 ++windows;
             }
         }
@@ -67,7 +68,7 @@ TEST(BitCounting, BothWaysDecideTheHardestDescriptionsAlike) {
     }
     // 24 chiastic elements near 8 and one other: the descriptions slowest
     // to decide, where the split bound runs most.
-    const testing::GivenChiasm chiasm(std::vector<int>{5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8,
+    const testing::GivenChiasm chiasm(std::vector<int>{5, 5, 5, 6, 7, 7, 8,  8,  8,  8,  8,  8, 8,
                                                        8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12, 5});
     const DrawPlan plan = make_draw_plan(chiasm.built);
     const auto w = std::make_unique<DecisionWorkspace>();

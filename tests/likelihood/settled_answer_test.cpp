@@ -26,15 +26,13 @@ struct SettledCase {
 };
 
 const SettledCase settled_cases[] = {
-    {{2}, 1, 0, SettledAnswer::always},
-    {{200}, 1, 0, SettledAnswer::always},
-    {{200}, 1, 99, SettledAnswer::always},    // one element nests 100 deep
-    {{7}, 1, 2, SettledAnswer::always},       // an odd count: 3 levels
-    {{5, 9, 3}, 1, 0, SettledAnswer::always}, // T = 1 with other elements
-    {{4, 4}, 1, 2, SettledAnswer::depends},   // T = 3 of 4 pairs
-    {{2, 2, 3, 2}, 3, 0, SettledAnswer::depends},
-    {{2, 2}, 2, 0, SettledAnswer::depends},
-    {{4, 4}, 2, 2, SettledAnswer::depends},   // T = 4, every pair used
+    {{2}, 1, 0, SettledAnswer::always},           {{200}, 1, 0, SettledAnswer::always},
+    {{200}, 1, 99, SettledAnswer::always},     // one element nests 100 deep
+    {{7}, 1, 2, SettledAnswer::always},        // an odd count: 3 levels
+    {{5, 9, 3}, 1, 0, SettledAnswer::always},  // T = 1 with other elements
+    {{4, 4}, 1, 2, SettledAnswer::depends},    // T = 3 of 4 pairs
+    {{2, 2, 3, 2}, 3, 0, SettledAnswer::depends}, {{2, 2}, 2, 0, SettledAnswer::depends},
+    {{4, 4}, 2, 2, SettledAnswer::depends},  // T = 4, every pair used
 };
 
 TEST(SettledAnswer, SaysWhatTheReferenceFindsOnEveryRearrangement) {
@@ -54,8 +52,9 @@ TEST(SettledAnswer, SaysWhatTheReferenceFindsOnEveryRearrangement) {
             LevelPositions positions;
             ElementFlags flags;
             positions.entry[static_cast<std::size_t>(2 * chiasm.search_depth + 1)] = chiasm.s + 1;
-            reached += deepest_level(x, table, chiasm.elements, chiasm.search_depth,
-                                     chiasm.reuse_elements, positions, flags) >= chiasm.target_levels;
+            reached +=
+                deepest_level(x, table, chiasm.elements, chiasm.search_depth, chiasm.reuse_elements,
+                              positions, flags) >= chiasm.target_levels;
         }
         if (c.expected == SettledAnswer::always) {
             EXPECT_EQ(reached, rearrangements) << "n " << c.n << " d " << c.d;
