@@ -15,6 +15,7 @@ struct Candidate {
     int first;  // first occurrence of the element in the window
     int last;   // last occurrence in the window
     int element;
+    int keeps = 0;  // other candidates with a pair inside this one (the distinct search's order)
 };
 
 struct DecisionWorkspace {
@@ -39,12 +40,20 @@ struct DecisionWorkspace {
     // Bit j of match[e] is set where the reversed rearrangement holds e.
     std::uint64_t match[max_elements + 1][words]{};
 
-    // pairs[lo][hi]: nested_pair_bound for every window, filled in only for
-    // rearrangements whose search asks for many windows.
+    // pairs[lo][hi]: the most nested pairs in lo..hi with no element at two
+    // neighbouring levels, filled in only for rearrangements whose search
+    // asks for many windows.
     std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
     bool pairs_ready = false;
     int window_bounds_asked = 0;
-    std::uint8_t palindrome_length[2][max_occurrences + 2];  // two rows while filling pairs
+    // A window's best such nesting, its outermost element (0: none), and the
+    // best whose outermost element is another; two rows while filling pairs.
+    struct NeighbourBest {
+        std::uint8_t best = 0;
+        std::uint8_t element = 0;
+        std::uint8_t other = 0;
+    };
+    NeighbourBest neighbour_rows[2][max_occurrences + 2];
 
     // The distinct search's scratch: the candidates of the window in hand,
     // their spanning counts, and per levels still needed the pairs left to
@@ -52,6 +61,9 @@ struct DecisionWorkspace {
     Candidate candidates[max_elements];
     int spanning[max_occurrences + 2];
     Candidate widest[max_elements + 1][max_elements];
+    // inside[e]: the candidates with two occurrences inside e's outermost
+    // pair, for the window in hand.
+    std::uint64_t inside[64];
 
     // The stepwise search's results below a level, per rearrangement: an
     // entry counts while its stamp is the rearrangement's.

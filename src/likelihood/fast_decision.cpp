@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "likelihood/distinct_pair_table.h"
 #include "likelihood/distinct_search.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/nesting_bound.h"

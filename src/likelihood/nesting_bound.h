@@ -81,15 +81,4 @@ private:
 // workspace.
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
 
-// The same bound for a window of a search that may ask for many: after a
-// few dozen windows it fills a table of all of them, once per
-// rearrangement.
-int window_pairs(DecisionWorkspace& w, int lo, int hi);
-
-// Forgets the table: a new rearrangement is in the workspace.
-inline void forget_window_pairs(DecisionWorkspace& w) {
-    w.pairs_ready = false;
-    w.window_bounds_asked = 0;
-}
-
 }  // namespace chiasm
