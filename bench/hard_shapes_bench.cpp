@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "likelihood/fast_decision.h"
@@ -55,6 +56,8 @@ Chiasm build(const HardShape& h) {
 
 }  // namespace
 
+// Arguments: the rearrangements per case (2000), and one case's name to
+// time it alone.
 int main(int argc, char** argv) {
     const int r = argc > 1 ? std::atoi(argv[1]) : 2000;
     const HardShape shapes[] = {
@@ -65,6 +68,9 @@ int main(int argc, char** argv) {
     std::printf("%-9s %8s %8s %10s %10s %10s %10s\n", "case", "r", "reached", "mean ms",
                 "median ms", "p99 ms", "max ms");
     for (const HardShape& h : shapes) {
+        if (argc > 2 && std::string(argv[2]) != h.name) {
+            continue;
+        }
         const Chiasm chiasm = build(h);
         const DrawPlan plan = make_draw_plan(chiasm);
         const auto workspace = std::make_unique<DecisionWorkspace>();

@@ -15,7 +15,7 @@ struct Candidate {
     int first;  // first occurrence of the element in the window
     int last;   // last occurrence in the window
     int element;
-    int keeps = 0;  // other candidates with a pair inside this one (the distinct search's order)
+    int keeps = 0;  // other candidates with a pair inside this one (distinct search)
 };
 
 struct DecisionWorkspace {
@@ -56,13 +56,15 @@ struct DecisionWorkspace {
     NeighbourBest neighbour_rows[2][max_occurrences + 2];
 
     // The distinct search's scratch: the candidates of the window in hand,
-    // their spanning counts, and per levels still needed the pairs left to
-    // try (a deeper call never overwrites a shallower one's list).
+    // the ends of their pairs by element, and per levels still needed the
+    // pairs left to try (a deeper call never overwrites a shallower one's
+    // list).
     Candidate candidates[max_elements];
-    int spanning[max_occurrences + 2];
+    std::uint8_t first_in_window[64];
+    std::uint8_t last_in_window[64];
     Candidate widest[max_elements + 1][max_elements];
-    // inside[e]: the candidates with two occurrences inside e's outermost
-    // pair, for the window in hand.
+    // inside[e]: the other candidates with two occurrences inside e's
+    // outermost pair, for the window in hand.
     std::uint64_t inside[64];
 
     // The stepwise search's results below a level, per rearrangement: an

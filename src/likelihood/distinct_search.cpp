@@ -4,9 +4,9 @@
 // each of its elements; the search takes an outermost pair, then looks for
 // the rest strictly inside it. Before it branches it asks whether the window
 // can hold the levels at all: by the elements left, by the window's bound
-// with no element at neighbouring levels, by the elements whose pairs span
-// a split point, by the order in which the elements' pairs can nest, and
-// split by split.
+// with no element at neighbouring levels, by the order in which the elements'
+// pairs can nest, and split by split by the elements whose pairs span the
+// split and by the common subsequences of its two sides.
 //
 // The whole search is one body compiled twice, for the bit count
 // instruction and without, so that every set it counts is counted the
@@ -100,41 +100,38 @@ int keep_widest(Candidate* candidates, int count, Candidate* widest) {
 
 // ------------------------------------------------------ bounds
 
-// spanning[m] for m = lo..hi: the candidates whose outermost pair in the
-// window spans m (first <= m < last). Returns the largest of them, itself a
-// bound: every level of a nesting has one occurrence at or before the
-// innermost left position m and one after it, and the levels' elements
-// differ, so there are no more levels than elements that span some m.
-CHIASM_ALWAYS_INLINE int count_spanning(const Candidate* candidates, int count, int lo, int hi,
-                                        int* spanning) {
-    std::fill(spanning + lo, spanning + hi + 1, 0);
+// Both bounds split by split. Every level of a nesting has one occurrence
+// at or before the innermost left position m and one after it, and the
+// levels' elements differ, so `need` candidates must span m (first <= m <
+// last of their outermost pairs). And the levels left of m and right of it
+// form a common subsequence of lo..m and the reverse of m+1..hi, so that
+// has `need` elements too. One bit-parallel pass gives the latter for every
+// m, each row read off after it is added; the first split that allows the
+// levels ends it. Past the (count - need + 1)-th smallest last position
+// fewer than `need` candidates span any m, so the pass ends there.
+CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
+                                       Set allowed, int lo, int hi, int need) {
+    int lasts[max_elements];
     for (int i = 0; i < count; ++i) {
-        ++spanning[candidates[i].first];
-        --spanning[candidates[i].last];
+        const Candidate& c = candidates[i];
+        w.first_in_window[c.element] = static_cast<std::uint8_t>(c.first);
+        w.last_in_window[c.element] = static_cast<std::uint8_t>(c.last);
+        lasts[i] = c.last;
     }
-    int most = spanning[lo];
-    for (int m = lo + 1; m <= hi; ++m) {
-        spanning[m] += spanning[m - 1];
-        most = std::max(most, spanning[m]);
-    }
-    return most;
-}
-
-// Both bounds at once, split by split: the levels of a nesting left of the
-// innermost left position m and right of it form a common subsequence of
-// lo..m and the reverse of m+1..hi with distinct elements, so at some m
-// there must be `need` elements spanning m and a common subsequence of
-// `need`. One bit-parallel pass gives the latter for every m, each row read
-// off after it is added; the first split that allows the levels ends it.
-CHIASM_ALWAYS_INLINE bool split_allows(const DecisionWorkspace& w, Set allowed, const int* spanning,
-                                       int lo, int hi, int need) {
+    const int spare = count - need;
+    std::nth_element(lasts, lasts + spare, lasts + count);
+    const int end = lasts[spare];
     CommonWithReverse reader(w, lo, hi);
-    for (int m = lo; m < hi; ++m) {
-        if ((allowed >> w.label[m] & 1U) != 0) {
-            reader.add(m);
+    int spanning = 0;
+    for (int m = lo; m < end; ++m) {
+        const int e = w.label[m];
+        if ((allowed >> e & 1U) == 0) {
+            continue;
         }
+        reader.add(m);
+        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
         // The reverse of m+1..hi is bits s-hi .. s-m-1.
-        if (spanning[m] >= need && reader.common_up_to(w.s - m - 1) >= need) {
+        if (spanning >= need && reader.common_up_to(w.s - m - 1) >= need) {
             return true;
         }
     }
@@ -195,6 +192,10 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
 // window before it allows the levels.
 constexpr int chain_budget = 64;
 
+// The order bound is asked only where at most this many candidates may be
+// left unused.
+constexpr int order_spare = 1;
+
 // Whether the window lo..hi, with the `count` candidates collected for it
 // from `available`, may still hold `need` >= 2 levels.
 template <class Way>
@@ -205,19 +206,21 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
     if (!whole && distinct_window_pairs(w, lo, hi) < need) {
         return false;
     }
-    if (count_spanning(w.candidates, count, lo, hi, w.spanning) < need) {
-        return false;
-    }
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
-        w.inside[c.element] = elements_twice_in(w, c.first + 1, c.last - 1) & available;
+        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
+        w.inside[c.element] = inner & ~(Set{1} << c.element);
         c.keeps = std::popcount(w.inside[c.element]);
     }
+    // With more elements to spare the order bound rarely fails and costs
+    // more than it saves: asked only here, it took 14% fewer instructions
+    // on the hardest description with three elements to spare, and as many
+    // on the one with one to spare.
     int budget = chain_budget;
-    if (!Way::chain(w.inside, available, need, budget)) {
+    if (count - need <= order_spare && !Way::chain(w.inside, available, need, budget)) {
         return false;
     }
-    return split_allows(w, available, w.spanning, lo, hi, need);
+    return split_allows(w, w.candidates, count, available, lo, hi, need);
 }
 
 // ------------------------------------------------------ the search
@@ -259,6 +262,10 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     const int kept = keep_widest(w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
+        // The pair's inner window offers its `keeps` candidates only.
+        if (c.keeps < need - 1) {
+            continue;
+        }
         if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, used | (Set{1} << c.element))) {
             return true;
         }
