@@ -20,7 +20,7 @@
 
 #include "likelihood/bit_counting.h"
 #include "likelihood/distinct_pair_table.h"
-#include "likelihood/nesting_bound.h"
+#include "likelihood/window_common.h"
 #include "likelihood/window_elements.h"
 
 namespace chiasm {
@@ -109,6 +109,25 @@ int keep_widest(Candidate* candidates, int count, Candidate* widest) {
 // m, each row read off after it is added; the first split that allows the
 // levels ends it. Past the (count - need + 1)-th smallest last position
 // fewer than `need` candidates span any m, so the pass ends there.
+template <int Words>
+CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int hi, int end,
+                                     int need) {
+    WindowCommon<Words> reader(w, allowed, lo, hi);
+    int spanning = 0;
+    for (int m = lo; m < end; ++m) {
+        const int e = w.label[m];
+        if ((allowed >> e & 1U) == 0) {
+            continue;
+        }
+        reader.add(m);
+        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
+        if (spanning >= need && reader.common_after(m) >= need) {
+            return true;
+        }
+    }
+    return false;
+}
+
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
     int lasts[max_elements];
@@ -121,21 +140,17 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
     const int spare = count - need;
     std::nth_element(lasts, lasts + spare, lasts + count);
     const int end = lasts[spare];
-    CommonWithReverse reader(w, lo, hi);
-    int spanning = 0;
-    for (int m = lo; m < end; ++m) {
-        const int e = w.label[m];
-        if ((allowed >> e & 1U) == 0) {
-            continue;
-        }
-        reader.add(m);
-        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
-        // The reverse of m+1..hi is bits s-hi .. s-m-1.
-        if (spanning >= need && reader.common_up_to(w.s - m - 1) >= need) {
-            return true;
-        }
+    static_assert(max_occurrences <= 4 * 64, "a window fits four words");
+    switch ((hi - lo + 64) / 64) {
+    case 1:
+        return split_pass<1>(w, allowed, lo, hi, end, need);
+    case 2:
+        return split_pass<2>(w, allowed, lo, hi, end, need);
+    case 3:
+        return split_pass<3>(w, allowed, lo, hi, end, need);
+    default:
+        return split_pass<4>(w, allowed, lo, hi, end, need);
     }
-    return false;
 }
 
 // The levels of a nesting, outermost first, each have a pair inside the
@@ -156,31 +171,32 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
         if (need <= 1) {
             return true;
         }
-        const int slack = have - need;
-        Set branches = 0;
+        // Each element taken first leaves the others as able to follow as
+        // before, so one pass takes every element it finds that can.
         bool took = false;
-        for (Set rest = left; rest != 0; rest &= rest - 1) {
+        for (Set rest = left; rest != 0 && need > 1; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
-            const Set dropped = left & ~inside[e] & ~(Set{1} << e);
-            if (dropped == 0) {
-                left &= ~(Set{1} << e);
+            const Set self = Set{1} << e;
+            if ((left & ~inside[e] & ~self) == 0) {
+                left &= ~self;
                 --need;
                 took = true;
-                break;
-            }
-            if (std::popcount(dropped) <= slack) {
-                branches |= Set{1} << e;
             }
         }
         if (took) {
             continue;
         }
-        for (; branches != 0; branches &= branches - 1) {
+        const int slack = have - need;
+        for (Set rest = left; rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            const Set self = Set{1} << e;
+            if (std::popcount(left & ~inside[e] & ~self) > slack) {
+                continue;
+            }
             if (--budget < 0) {
                 return true;
             }
-            const int e = std::countr_zero(branches);
-            if (Way::chain(inside, left & inside[e] & ~(Set{1} << e), need - 1, budget)) {
+            if (Way::chain(inside, left & inside[e], need - 1, budget)) {
                 return true;
             }
         }
