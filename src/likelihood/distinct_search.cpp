@@ -212,8 +212,20 @@ constexpr int chain_budget = 64;
 // left unused.
 constexpr int order_spare = 1;
 
+// w.inside and each candidate's `keeps`, for the order bound and the order
+// of the search.
+CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set available) {
+    for (int i = 0; i < count; ++i) {
+        Candidate& c = w.candidates[i];
+        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
+        w.inside[c.element] = inner & ~(Set{1} << c.element);
+        c.keeps = std::popcount(w.inside[c.element]);
+    }
+}
+
 // Whether the window lo..hi, with the `count` candidates collected for it
-// from `available`, may still hold `need` >= 2 levels.
+// from `available`, may still hold `need` >= 2 levels; if so,
+// w.inside and the candidates' `keeps` are filled in.
 template <class Way>
 CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int need,
                                        Set available, int count) {
@@ -222,21 +234,25 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
     if (!whole && distinct_window_pairs(w, lo, hi) < need) {
         return false;
     }
-    for (int i = 0; i < count; ++i) {
-        Candidate& c = w.candidates[i];
-        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
-        w.inside[c.element] = inner & ~(Set{1} << c.element);
-        c.keeps = std::popcount(w.inside[c.element]);
-    }
     // With more elements to spare the order bound rarely fails and costs
     // more than it saves: asked only here, it took 14% fewer instructions
     // on the hardest description with three elements to spare, and as many
     // on the one with one to spare.
-    int budget = chain_budget;
-    if (count - need <= order_spare && !Way::chain(w.inside, available, need, budget)) {
+    const bool ordered = count - need <= order_spare;
+    if (ordered) {
+        find_inside(w, count, available);
+        int budget = chain_budget;
+        if (!Way::chain(w.inside, available, need, budget)) {
+            return false;
+        }
+    }
+    if (!split_allows(w, w.candidates, count, available, lo, hi, need)) {
         return false;
     }
-    return split_allows(w, w.candidates, count, available, lo, hi, need);
+    if (!ordered) {
+        find_inside(w, count, available);
+    }
+    return true;
 }
 
 // ------------------------------------------------------ the search
