@@ -20,20 +20,28 @@ public:
     CHIASM_ALWAYS_INLINE WindowCommon(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi)
         : w_(w), hi_(hi) {
         const int base = w.s - hi;  // the window's reverse starts at this bit of match
+        const int word = base / 64;
+        const int shift = base % 64;
         const int length = hi - lo + 1;
+        const std::uint64_t top = bits_below(length - 64 * (Words - 1));
+        // The words above the rearrangement's hold no match: a word read
+        // past them is 0.
         for (std::uint64_t rest = allowed; rest != 0; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
             const std::uint64_t* match = w.match[e];
-            for (int k = 0; k < Words; ++k) {
-                const int bit = base + 64 * k;
-                const int word = bit / 64;
-                const int shift = bit % 64;
-                std::uint64_t local = match[word] >> shift;
-                if (shift != 0 && word + 1 < DecisionWorkspace::words) {
-                    local |= match[word + 1] << (64 - shift);
+            std::uint64_t* local = w.local_match[e];
+            if (shift == 0) {
+                for (int k = 0; k < Words; ++k) {
+                    local[k] = match[word + k];
                 }
-                w.local_match[e][k] = local & bits_below(length - 64 * k);
+            } else {
+                for (int k = 0; k < Words; ++k) {
+                    const std::uint64_t above =
+                        word + k + 1 < DecisionWorkspace::words ? match[word + k + 1] : 0;
+                    local[k] = match[word + k] >> shift | above << (64 - shift);
+                }
             }
+            local[Words - 1] &= top;
         }
         for (std::uint64_t& word : v_) {
             word = ~std::uint64_t{0};
