@@ -62,7 +62,7 @@ struct DecisionWorkspace {
     Candidate candidates[max_elements];
     // The match bits of each candidate in the window's own words (the split
     // bound's).
-    alignas(64) std::uint64_t local_match[64][4];
+    std::uint64_t local_match[64][4];
     std::uint8_t first_in_window[64];
     std::uint8_t last_in_window[64];
     Candidate widest[max_elements + 1][max_elements];

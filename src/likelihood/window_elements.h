@@ -2,6 +2,7 @@
 // of a window at once. Internal to the likelihood library and its tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "likelihood/bit_counting.h"
@@ -27,7 +28,7 @@ CHIASM_ALWAYS_INLINE std::uint64_t elements_twice_in(const DecisionWorkspace& w,
     const __m128i one = _mm_set1_epi8(1);
     const __m128i zero = _mm_setzero_si128();
     std::uint64_t twice = 0;
-    for (int k = 0; k < DecisionWorkspace::row / 16; ++k) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(DecisionWorkspace::row / 16); ++k) {
         const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
         const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
         const __m128i more = _mm_subs_epu8(_mm_sub_epi8(b, a), one);
