@@ -36,7 +36,7 @@ struct DecisionWorkspace {
     std::uint8_t occurrence[max_occurrences]{};
     // count[c][e]: occurrences of e at positions c+1..s (as the remaining
     // count table, in bytes so that a row copies in a few vector steps).
-    alignas(64) std::uint8_t count[max_occurrences + 1][row]{};
+    std::uint8_t count[max_occurrences + 1][row]{};
     // Bit j of match[e] is set where the reversed rearrangement holds e.
     std::uint64_t match[max_elements + 1][words]{};
 

@@ -29,8 +29,8 @@ CHIASM_ALWAYS_INLINE std::uint64_t elements_twice_in(const DecisionWorkspace& w,
     const __m128i zero = _mm_setzero_si128();
     std::uint64_t twice = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(DecisionWorkspace::row / 16); ++k) {
-        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
         const __m128i more = _mm_subs_epu8(_mm_sub_epi8(b, a), one);
         const auto none = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(more, zero)));
         twice |= static_cast<std::uint64_t>(~none & 0xFFFFU) << (16 * k);

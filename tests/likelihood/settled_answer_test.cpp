@@ -51,7 +51,7 @@ TEST(SettledAnswer, SaysWhatTheReferenceFindsOnEveryRearrangement) {
             rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, x, table);
             LevelPositions positions;
             ElementFlags flags;
-            positions.entry[static_cast<std::size_t>(2 * chiasm.search_depth + 1)] = chiasm.s + 1;
+            positions.entry[2 * static_cast<std::size_t>(chiasm.search_depth) + 1] = chiasm.s + 1;
             reached +=
                 deepest_level(x, table, chiasm.elements, chiasm.search_depth, chiasm.reuse_elements,
                               positions, flags) >= chiasm.target_levels;
