@@ -48,14 +48,8 @@ tgz)
     echo "unknown kind: $kind"; exit 2 ;;
 esac
 
-(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/unpacked"
-sed "s|@LIBDIR@|$libdir|" "$source_dir/tests/install/installed_files.txt" | LC_ALL=C sort \
-    >"$work/expected_files"
-if ! cmp -s "$work/expected_files" "$work/unpacked"; then
-    echo "files in the $kind (- expected, + unpacked):"
-    diff -u "$work/expected_files" "$work/unpacked" | tail -n +3
-    failed=1
-fi
+bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
+    "$kind" || failed=1
 gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
     fail "the packed man page is not chiasm.1"
 cmp -s "$prefix/share/doc/chiasm/copyright" "$source_dir/LICENSE" ||

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The files under PREFIX are exactly those of installed_files.txt: the public
+# headers and no others, nothing missing. Prints the difference otherwise.
+# Usage: file_list_check.sh PREFIX SOURCE_DIR LIBDIR WHAT
+set -u
+prefix=$1
+source_dir=$2
+libdir=$3
+what=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
+sed "s|@LIBDIR@|$libdir|" "$source_dir/tests/install/installed_files.txt" | LC_ALL=C sort \
+    >"$work/expected"
+if ! cmp -s "$work/expected" "$work/found"; then
+    echo "files in the $what (- expected, + found):"
+    diff -u "$work/expected" "$work/found" | tail -n +3
+    exit 1
+fi
