@@ -82,10 +82,11 @@ struct DecisionWorkspace {
     // 15% more; 2^15 saved 8% (4% of the time) for four times the memory
     // and its clearing; the search without reuse changed by under 0.2%.
     static constexpr int memo_bits = 13;
-    // Windows and used sets in which the distinct search has failed.
+    // Windows and available sets in which the distinct search has failed,
+    // and for how few levels.
     struct FailedNesting {
-        std::uint64_t used = 0;
-        std::uint32_t window = 0;
+        std::uint64_t available = 0;  // the elements not in use with a pair in the window
+        std::uint32_t window = 0;     // lo | hi << 8 | levels needed << 16
         std::uint32_t stamp = 0;
     };
     FailedNesting failed[1 << memo_bits]{};

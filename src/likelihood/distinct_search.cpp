@@ -47,7 +47,7 @@ std::size_t failure_slot(std::uint32_t window, Set available) {
 
 bool failed_before(const DecisionWorkspace& w, std::uint32_t window, Set available, int need) {
     const DecisionWorkspace::FailedNesting& entry = w.failed[failure_slot(window, available)];
-    return entry.stamp == w.memo_stamp && entry.used == available &&
+    return entry.stamp == w.memo_stamp && entry.available == available &&
            (entry.window & 0xFFFFU) == window && static_cast<int>(entry.window >> 16) <= need;
 }
 
