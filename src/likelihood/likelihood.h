@@ -4,6 +4,7 @@
 #pragma once
 
 #include "likelihood/chiasm.h"
+#include "likelihood/closed_form.h"
 #include "likelihood/chiastic_likelihood.h"
 #include "likelihood/depth_search.h"
 #include "likelihood/estimate.h"
