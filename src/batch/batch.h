@@ -14,7 +14,7 @@ inline constexpr int status_no_memory = 4;
 // The exact count's speed on this machine's kind of core, arrangements per
 // second per thread (simple10 in make bench), for the refusal's estimate
 // and the default limit: about a minute on all cores.
-inline constexpr double exact_rate_per_thread = 2.0e6;
+inline constexpr double exact_rate_per_thread = 3.0e6;
 
 int run_batch(int argc, char** argv);
 
