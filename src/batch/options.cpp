@@ -2,20 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
-
 #include "batch/descriptor_output.h"
 
 namespace chiasm::batch {
-
-namespace {
-
-template <class T>
-std::map<std::string, T> choices(std::initializer_list<std::pair<const std::string, T>> list) {
-    return std::map<std::string, T>(list);
-}
-
-}  // namespace
 
 ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_limit) {
     CLI::App app{"chiasm-batch: the statistics of many chiasms from a table", "chiasm-batch"};
@@ -24,9 +13,9 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     options.exact_limit = default_exact_limit;
 
     app.add_option("FILE", options.files, "CSV tables, one chiasm per row ('-': standard input)");
-    app.add_option("--format", options.output.format, "output: csv (default), jsonl or table")
-        ->transform(CLI::CheckedTransformer(
-            choices<Format>({{"csv", Format::csv}, {"jsonl", Format::jsonl}, {"table", Format::table}})));
+    std::string format = "csv";
+    app.add_option("--format", format, "output: csv (default), jsonl or table")
+        ->check(CLI::IsMember({"csv", "jsonl", "table"}));
     app.add_option("--confidence", options.compute.confidence,
                    "confidence of the intervals, between 0 and 1 (default 0.95)")
         ->check(CLI::Range(0.0, 1.0));
@@ -36,10 +25,9 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     app.add_flag("--timing", options.output.timing, "add the seconds each row took");
     app.add_flag("--histogram", options.output.histogram,
                  "table: a bar chart of the depth distribution under each row");
-    app.add_option("--progress", options.progress, "progress on standard error: auto, always, never")
-        ->transform(CLI::CheckedTransformer(choices<ProgressMode>(
-            {{"auto", ProgressMode::automatic}, {"always", ProgressMode::always},
-             {"never", ProgressMode::never}})));
+    std::string progress = "auto";
+    app.add_option("--progress", progress, "progress on standard error: auto (to a terminal), always, never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
     app.add_option("--exact-limit", options.exact_limit,
                    "most arrangements an exact row may count")
         ->check(CLI::PositiveNumber);
@@ -74,6 +62,10 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
         write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" + std::string(usage_line) + "\n");
         return ParsedCommand{std::nullopt, 2};
     }
+    options.output.format = format == "jsonl" ? Format::jsonl : format == "table" ? Format::table : Format::csv;
+    options.progress = progress == "always" ? ProgressMode::always
+                       : progress == "never" ? ProgressMode::never
+                                             : ProgressMode::automatic;
     const auto usage_error = [](const std::string& message) {
         write_piece(2, "chiasm-batch: " + message + "\n" + std::string(usage_line) + "\n");
         return ParsedCommand{std::nullopt, 2};

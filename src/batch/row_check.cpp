@@ -170,11 +170,11 @@ bool check_description(RowChecker& check, ChiasmRow& row) {
         check.fail("chiastic", "no counts (n, the number of chiastic elements, is at least 1)");
         ok = false;
     } else if (n > static_cast<std::size_t>(max_elements)) {
-        check.fail("chiastic", std::to_string(n) + " counts: n is at most 50");
+        check.fail("chiastic", "n = " + std::to_string(n) + " counts, above 50");
         ok = false;
     } else if (n + m > static_cast<std::size_t>(max_elements)) {
-        check.fail("nonchiastic", std::to_string(m) + " counts: n + m = " +
-                                      std::to_string(n + m) + " exceeds 50");
+        check.fail("nonchiastic", "n + m = " + std::to_string(n) + " + " + std::to_string(m) +
+                                      " counts, above 50");
         ok = false;
     }
     if (!ok) {
@@ -282,7 +282,7 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
         break;
     }
     case Method::estimate:
-        if (!r) {
+        if (trim(text_of(fields, Column::r)).empty()) {
             check.fail("r", "empty, but method estimate needs r >= 1");
         }
         break;
