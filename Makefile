@@ -40,7 +40,7 @@ tsan:
 fuzz:
 	cmake -S . -B build-fuzz $(CHECKED) -DCHIASM_SANITIZE=address,undefined -DCHIASM_FUZZ=ON \
 	  -DCHIASM_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_answer_reader fuzz_dialogue
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # Line and function coverage of console/ and likelihood/ by the whole suite.

@@ -21,6 +21,7 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     EstimateOptions options;
     options.threads = settings.threads;
     options.histogram = true;
+    options.rearrangement_cap = settings.rearrangement_cap;
     const ReorderingEstimate estimate =
         estimate_reordering_likelihood(row.chiasm, row.r, generator, marks, options);
     if (estimate.status == EstimateStatus::out_of_memory) {
