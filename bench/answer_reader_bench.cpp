@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
             failed = failed || !m.right;
         }
     }
-    std::printf("digits/case: how many times longer the line takes than plain tokens of the same "
-                "length.\n");
+    std::printf(
+        "digits/case: how many times longer the line takes than plain tokens of the same "
+        "length.\n");
     return failed ? 1 : 0;
 }

@@ -34,7 +34,7 @@ struct BenchCase {
     std::vector<int> nonchiastic;  // counts of elements n+1..n+m
     int duplicates;
     std::int32_t r;
-    std::int32_t reference_r;      // the reference runs over this many
+    std::int32_t reference_r;  // the reference runs over this many
 };
 
 std::vector<int> repeat(int count, int value) { return std::vector<int>(count, value); }
@@ -244,7 +244,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         failed = failed || !same || !program_same;
     }
-    std::printf("fast/ref: fast path on one thread against the reference; time/floor: time of the "
-                "fast path on one thread over the draw-only floor's; all/1: every core against one.\n");
+    std::printf(
+        "fast/ref: fast path on one thread against the reference; time/floor: time of the "
+        "fast path on one thread over the draw-only floor's; all/1: every core against one.\n");
     return failed ? 1 : 0;
 }

@@ -164,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(refusing.status == -1, "a refused write did not end the program");
     require(refusing.recording.writes_to_output == refused, "output went on after a refused write");
     const std::size_t delivered =
-        refused == 1 ? 0 : whole.recording.output_size_after_write[static_cast<std::size_t>(refused - 2)];
+        refused == 1
+            ? 0
+            : whole.recording.output_size_after_write[static_cast<std::size_t>(refused - 2)];
     require(refusing.recording.output == whole.recording.output.substr(0, delivered),
             "output before a refused write differs");
     require(refusing.recording.errors == "? System Error:\n? "s + std::strerror(EPIPE) + "\n",

@@ -39,7 +39,7 @@ struct Recording {
     std::string errors;
     long writes_to_output = 0;
     std::vector<std::size_t> output_size_after_write;  // one entry per write taken
-    long refuse_output_write = 0;  // 1-based write that gets EPIPE; 0: none
+    long refuse_output_write = 0;                      // 1-based write that gets EPIPE; 0: none
 };
 
 inline Recording* active_recording = nullptr;

@@ -210,7 +210,8 @@ void AnswerReader::State::reserve_line(std::size_t more) {
     if (line_capacity - line_size >= more) {
         return;
     }
-    std::size_t capacity = line_capacity < first_line_capacity ? first_line_capacity : line_capacity;
+    std::size_t capacity =
+        line_capacity < first_line_capacity ? first_line_capacity : line_capacity;
     while (capacity - line_size < more) {
         if (capacity > SIZE_MAX / 2) {
             fail(message_no_memory);

@@ -62,7 +62,7 @@ public:
 
     void write_line(std::string_view text) override;  // text, then the line end
     void write_text(std::string_view text) override;  // text alone; the line stays open
-    void write_blank_line();                           // one blank, then the line end
+    void write_blank_line();                          // one blank, then the line end
     // A 26-character label, then the value in the result number layout,
     // then the line end, all in one write.
     void write_result(std::string_view label, double value);

@@ -72,8 +72,7 @@ struct Scaled {
 
 Scaled scaled_digits(double a) {
     const std::int64_t binary_exponent = std::ilogb(a);  // true exponent, subnormals too
-    const std::int64_t t =
-        floor_divide(binary_exponent * log10_2_numerator, log10_2_denominator);
+    const std::int64_t t = floor_divide(binary_exponent * log10_2_numerator, log10_2_denominator);
     // Only |t| <= 22 needs a power of ten: t > 0 already means a >= 16,
     // which never fits the field, and t < -22 means a < 2^-73, whose decimal
     // exponent (at most t + 2) is so far below -16 that nothing is rounded.

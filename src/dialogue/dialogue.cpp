@@ -261,9 +261,9 @@ void Dialogue::offer_chiastic_likelihood() {
     ask_positive(prompt_big_n, big_n_too_small_open, answers_.N);
     // M may exceed N: P is then zero up to rounding.
     ask_positive(prompt_big_m, big_m_too_small_open, answers_.M);
-    show_result(label_chiastic, chiastic_likelihood_with_margin(answers_.N, answers_.M,
-                                                                reordering_.likelihood,
-                                                                reordering_.margin));
+    show_result(label_chiastic,
+                chiastic_likelihood_with_margin(answers_.N, answers_.M, reordering_.likelihood,
+                                                reordering_.margin));
 }
 
 // ------------------------------------------------------------------ passes

@@ -9,12 +9,12 @@
 namespace chiasm {
 
 struct Chiasm {
-    std::int32_t chiastic = 0;   // n
-    std::int32_t elements = 0;   // n + m
-    Appearances appearances{};   // elements 1..n+m
-    std::int32_t s = 0;          // total occurrences
+    std::int32_t chiastic = 0;       // n
+    std::int32_t elements = 0;       // n + m
+    Appearances appearances{};       // elements 1..n+m
+    std::int32_t s = 0;              // total occurrences
     std::int32_t pair_capacity = 0;  // sum of appearances div 2
-    LabelSequence labels;        // the elements in ascending order, each as often as it appears
+    LabelSequence labels;            // the elements in ascending order, each as often as it appears
 
     // What the estimate searches for; set_duplicate_levels changes them.
     std::int32_t duplicate_levels = 0;  // d

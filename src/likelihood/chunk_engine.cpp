@@ -8,9 +8,9 @@
 
 #include <pthread.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -68,7 +68,8 @@ std::int64_t try_claim(SharedWork& work) {
     return -1;
 }
 
-void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally, std::int64_t index) {
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally,
+                  std::int64_t index) {
     Chunk& chunk = work.ring[index % chunks_in_flight];
     UniformGenerator generator = chunk.start;
     std::int32_t reached = 0;
@@ -148,8 +149,8 @@ public:
     // Starts up to `workers` threads; fewer (none included) give the same
     // counts, since the calling thread decides what they do not.
     void start(int workers, std::size_t stack_bytes) {
-        threads_.reset(static_cast<pthread_t*>(
-            allocate_bytes(sizeof(pthread_t) * static_cast<std::size_t>(workers), alignof(pthread_t))));
+        threads_.reset(static_cast<pthread_t*>(allocate_bytes(
+            sizeof(pthread_t) * static_cast<std::size_t>(workers), alignof(pthread_t))));
         pthread_attr_t attributes;
         if (!threads_ || pthread_attr_init(&attributes) != 0) {
             return;
@@ -242,10 +243,11 @@ private:
 
 }  // namespace
 
-ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r, std::int64_t chunk_size,
-                                   int workers, std::size_t worker_stack_bytes,
-                                   UniformGenerator& generator, DecisionWorkspace& workspace,
-                                   Tally& tally, CountedProgress& progress) {
+ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
+                                   std::int64_t chunk_size, int workers,
+                                   std::size_t worker_stack_bytes, UniformGenerator& generator,
+                                   DecisionWorkspace& workspace, Tally& tally,
+                                   CountedProgress& progress) {
     const Storage<SharedWork> work = make_storage<SharedWork>(task);
     if (!work) {
         return {};

@@ -44,9 +44,10 @@ struct ParallelOutcome {
 // decides too, in `workspace`. Adds every thread's counts to `tally`. Worker
 // threads that cannot be started or cannot get their own workspace leave
 // their share to the others.
-ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r, std::int64_t chunk_size,
-                                   int workers, std::size_t worker_stack_bytes,
-                                   UniformGenerator& generator, DecisionWorkspace& workspace,
-                                   Tally& tally, CountedProgress& progress);
+ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
+                                   std::int64_t chunk_size, int workers,
+                                   std::size_t worker_stack_bytes, UniformGenerator& generator,
+                                   DecisionWorkspace& workspace, Tally& tally,
+                                   CountedProgress& progress);
 
 }  // namespace chiasm

@@ -56,7 +56,7 @@ struct ReferenceStorage {
 void run_reference(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
                    ReferenceStorage& storage, MarkWriter& marks, DepthHistogram& histogram) {
     const int q = chiasm.search_depth;
-    storage.positions.entry[static_cast<std::size_t>(2 * q + 1)] = chiasm.s + 1;
+    storage.positions.entry[static_cast<std::size_t>(q) * 2 + 1] = chiasm.s + 1;
     for (std::int64_t t = 1; t <= r; ++t) {
         marks.reach(t);
         rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, generator,
@@ -78,10 +78,11 @@ void run_fast_alone(const DecisionTask& task, std::int32_t r, UniformGenerator& 
 }
 
 void fill_at_least(DepthHistogram& histogram, int q) {
-    histogram.at_least[static_cast<std::size_t>(q)] = histogram.exactly[static_cast<std::size_t>(q)];
+    histogram.at_least[static_cast<std::size_t>(q)] =
+        histogram.exactly[static_cast<std::size_t>(q)];
     for (int k = q - 1; k >= 1; --k) {
         histogram.at_least[static_cast<std::size_t>(k)] =
-            histogram.at_least[static_cast<std::size_t>(k + 1)] +
+            histogram.at_least[static_cast<std::size_t>(k) + 1] +
             histogram.exactly[static_cast<std::size_t>(k)];
     }
 }
@@ -97,8 +98,7 @@ std::int64_t marks_before(std::int64_t t, std::int64_t r) {
 }
 
 ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int32_t r,
-                                                  UniformGenerator& generator,
-                                                  TextOutput& progress,
+                                                  UniformGenerator& generator, TextOutput& progress,
                                                   const EstimateOptions& options) {
     assert(r >= 1 && chiasm.s >= 2 && chiasm.s <= max_occurrences);
     assert(chiasm.target_levels >= 1 && chiasm.target_levels <= chiasm.search_depth);

@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/text_output.h"
 #include "likelihood/chiasm.h"
 #include "likelihood/generator.h"
 #include "likelihood/likelihood_result.h"
 #include "likelihood/limits.h"
-#include "console/text_output.h"
 
 namespace chiasm {
 
@@ -46,20 +46,19 @@ enum class EstimateStatus {
 
 struct ReorderingEstimate {
     EstimateStatus status = EstimateStatus::done;
-    LikelihoodResult result;           // L = K(T)/r with margin sqrt(K(T))/r
-    std::int32_t rearrangements = 0;   // r as run
-    std::int32_t reached = 0;          // K(T)
+    LikelihoodResult result;          // L = K(T)/r with margin sqrt(K(T))/r
+    std::int32_t rearrangements = 0;  // r as run
+    std::int32_t reached = 0;         // K(T)
     bool has_histogram = false;
     DepthHistogram histogram;
-    int threads = 0;                   // threads started, the calling one included
+    int threads = 0;  // threads started, the calling one included
 };
 
 // Runs r >= 1 rearrangements of `chiasm` from `generator`, writing the
 // progress display to `progress`. Every thread count gives the same bytes
 // and leaves the generator in the same state.
 ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int32_t r,
-                                                  UniformGenerator& generator,
-                                                  TextOutput& progress,
+                                                  UniformGenerator& generator, TextOutput& progress,
                                                   const EstimateOptions& options = {});
 
 // Marks written in all before rearrangement t is drawn (t = 1..r), the

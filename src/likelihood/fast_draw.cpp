@@ -90,8 +90,8 @@ void load_labels(DecisionWorkspace& w, const std::uint8_t* labels) {
     index_labels(w);
 }
 
-void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
-                        int s, int element_count) {
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x,
+                        const Appearances& appearances, int s, int element_count) {
     assert(s >= 1 && s <= max_occurrences && element_count <= max_elements);
     w.s = s;
     w.elements = element_count;

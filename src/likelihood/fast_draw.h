@@ -30,7 +30,7 @@ void load_labels(DecisionWorkspace& w, const std::uint8_t* labels);
 
 // Loads a given rearrangement (positions 1..s) into the workspace, as if
 // drawn: for tests, and for deciding one rearrangement alone.
-void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x, const Appearances& appearances,
-                        int s, int element_count);
+void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x,
+                        const Appearances& appearances, int s, int element_count);
 
 }  // namespace chiasm

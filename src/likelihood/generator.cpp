@@ -15,8 +15,8 @@ constexpr std::int32_t modulus = generator_modulus;
 constexpr std::int32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr std::int32_t schrage_remainder = 2836;   // modulus mod multiplier
 constexpr int table_size = 32;
-constexpr int warm_up_steps = 40;                  // 8 discarded, 32 fill the table
-constexpr std::uint32_t slot_divisor = 67108864;   // 2^26 = 1 + (modulus - 1) div 32
+constexpr int warm_up_steps = 40;                 // 8 discarded, 32 fill the table
+constexpr std::uint32_t slot_divisor = 67108864;  // 2^26 = 1 + (modulus - 1) div 32
 constexpr double scale = 0x1p-31;
 // One step below the largest single below 1, so that no value reaches 1.
 constexpr float ceiling = 0x1.fffffcp-1f;

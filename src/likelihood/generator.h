@@ -44,8 +44,8 @@ inline std::uint32_t multiply_mod(std::uint32_t x, std::uint32_t a) {
 // One congruential step, 16807 x mod (2^31 - 1): the same value as
 // Schrage's steps, in fewer operations.
 inline std::int32_t fast_congruential_step(std::int32_t x) {
-    return static_cast<std::int32_t>(multiply_mod(static_cast<std::uint32_t>(x),
-                                                  static_cast<std::uint32_t>(generator_multiplier)));
+    return static_cast<std::int32_t>(multiply_mod(
+        static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(generator_multiplier)));
 }
 
 }  // namespace chiasm

@@ -3,6 +3,7 @@
 // reordering likelihood L, and the chiastic likelihood P.
 #pragma once
 
+#include "console/text_output.h"
 #include "likelihood/chiasm.h"
 #include "likelihood/closed_form.h"
 #include "likelihood/chiastic_likelihood.h"
@@ -12,4 +13,3 @@
 #include "likelihood/likelihood_result.h"
 #include "likelihood/limits.h"
 #include "likelihood/rearrangement.h"
-#include "console/text_output.h"

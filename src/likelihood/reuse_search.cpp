@@ -58,7 +58,8 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
         const int inside = window_count(w.count, a, b, e);
         if (inside >= 2) {
             // The partner is the last occurrence of e at or before b.
-            const int p = w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
+            const int p =
+                w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
             beta = std::max(beta, 1);
             if (beta >= tau) {
                 return beta;

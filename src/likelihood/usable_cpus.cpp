@@ -82,7 +82,8 @@ int controller_quota(const char* group_directory) {
 bool names_cpu_controller(const char* controllers) {
     for (const char* at = controllers; at != nullptr;) {
         const char* comma = std::strchr(at, ',');
-        const std::size_t length = comma != nullptr ? static_cast<std::size_t>(comma - at) : std::strlen(at);
+        const std::size_t length =
+            comma != nullptr ? static_cast<std::size_t>(comma - at) : std::strlen(at);
         if (length == 3 && std::strncmp(at, "cpu", 3) == 0) {
             return true;
         }

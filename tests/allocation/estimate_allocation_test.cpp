@@ -23,7 +23,7 @@ using testing::RecordingOutput;
 // lies between 16 KiB and both.
 constexpr std::size_t workspace_size = sizeof(DecisionWorkspace);
 constexpr std::size_t table_size = sizeof(RemainingCountTable);
-constexpr std::size_t shared_state_floor = 16 * 1024;
+constexpr std::size_t shared_state_floor = std::size_t{16} * 1024;
 static_assert(workspace_size > 4 * table_size);
 
 struct Outcome {

@@ -467,12 +467,12 @@ struct LongIntegersCase {
 
 const std::vector<LongIntegersCase> long_integers_cases = {
     {"2*2*3\n", {3, 3}},
-    {repeated("2*", 50000) + "3 4\n", {3, 3, 4}},    // each count replaces the one before
+    {repeated("2*", 50000) + "3 4\n", {3, 3, 4}},  // each count replaces the one before
     {repeated("2*", 50000) + "3*5\n", {5, 5, 5}},
     {repeated("3*", 50000) + "1*5 6 7\n", {5, 6, 7}},
     {repeated("2*", 50000) + "\n6 7\n", {6, 6, 7}},  // the value on the next line
     {"2*\n3*\n4 5\n", {4, 4, 4, 5}},
-    {"****3 4 5\n", {3, 4, 5}},                      // "*" counts as 42 - 48 = -6
+    {"****3 4 5\n", {3, 4, 5}},  // "*" counts as 42 - 48 = -6
     {repeated("*", 100000) + "7 8 9\n", {7, 8, 9}},
     {repeated("*", 100000) + "\n7\n", {7}},
     // 10^n is a multiple of 2^32 from n = 32 on, so these counts wrap to 2
@@ -502,8 +502,8 @@ TEST_F(AnswerReaderTest, LongChainsAndStarRunsKeepTheirValues) {
 
 TEST_F(AnswerReaderTest, LongChainsAndStarRunsAsCharacters) {
     const std::pair<std::string, char> cases[] = {
-        {repeated("*", 100001) + "\n", '*'},      // the last asterisk is the value
-        {repeated("*", 100000) + "\nq\n", 'q'},   // the last count waits for its value
+        {repeated("*", 100001) + "\n", '*'},     // the last asterisk is the value
+        {repeated("*", 100000) + "\nq\n", 'q'},  // the last count waits for its value
         {"***\n", '*'},
         {repeated("2*", 50000) + "'ab'\n", 'a'},
         {repeated("2*", 50000) + "\n''\n", ' '},
@@ -535,7 +535,8 @@ TEST_F(AnswerReaderTest, LongStarRunsAsIntegersAreRejected) {
         chiasm::Console console = console_for(source);
         chiasm::AnswerReader reader(console);
         std::int32_t target = untouched;
-        EXPECT_THROW(reader.read_integer(target), ProgramEnded) << '"' << input.substr(0, 40) << '"';
+        EXPECT_THROW(reader.read_integer(target), ProgramEnded)
+            << '"' << input.substr(0, 40) << '"';
         EXPECT_EQ(target, untouched);
         EXPECT_EQ(captured_errors, run_failure_report(chiasm::message_illegal_numeric));
     }

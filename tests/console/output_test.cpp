@@ -61,7 +61,8 @@ const PieceCase piece_cases[] = {
     {"blank line", [](chiasm::Console& c) { c.write_blank_line(); }, " \r\n"},
     {"result", [](chiasm::Console& c) { c.write_result("Reordering likelihood L  =", 0.341); },
      "Reordering likelihood L  =0.3410000000000000\r\n"},
-    {"result that does not fit", [](chiasm::Console& c) { c.write_result("Margin of error (+ or -) =", 99.5); },
+    {"result that does not fit",
+     [](chiasm::Console& c) { c.write_result("Margin of error (+ or -) =", 99.5); },
      "Margin of error (+ or -) =******************\r\n"},
     {"long line", [](chiasm::Console& c) { c.write_line(long_text); }, long_text + "\r\n"},
     {"long open text", [](chiasm::Console& c) { c.write_text(long_text); }, long_text},
@@ -118,9 +119,9 @@ TEST_F(OutputTest, RefusedWriteEndsTheProgramWithTheSystemReport) {
 }
 
 TEST_F(OutputTest, RunFailureReportIsTwoLinesOnStandardError) {
-    for (const std::string_view message : {chiasm::message_end_of_input,
-                                           chiasm::message_illegal_numeric,
-                                           chiasm::message_no_memory}) {
+    for (const std::string_view message :
+         {chiasm::message_end_of_input, chiasm::message_illegal_numeric,
+          chiasm::message_no_memory}) {
         writes.clear();
         EXPECT_EQ(end_status([&] { console_.report_run_failure(message); }), -1);
         const std::vector<Write> expected = {{2, "? Run-Time Error:\n"},

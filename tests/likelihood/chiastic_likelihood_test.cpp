@@ -51,7 +51,8 @@ const PCase p_cases[] = {
 
 TEST(ChiasticLikelihood, Cases) {
     for (const PCase& c : p_cases) {
-        const LikelihoodResult result = chiastic_likelihood_with_margin(c.N, c.M, c.L, c.margin_of_L);
+        const LikelihoodResult result =
+            chiastic_likelihood_with_margin(c.N, c.M, c.L, c.margin_of_L);
         EXPECT_EQ(result.likelihood, chiastic_likelihood(c.N, c.M, c.L));
         if (c.tolerance == 0) {
             EXPECT_EQ(result.likelihood, c.P) << c.N << " " << c.M << " " << c.L;

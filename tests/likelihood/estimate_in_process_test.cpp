@@ -75,8 +75,9 @@ TEST(EstimateInProcess, EndedFromTheProgressWhileWorkersRun) {
     for (const int failing_mark : {1, 5, 39}) {
         UniformGenerator generator;
         FailingProgress progress(failing_mark);
-        EXPECT_THROW(estimate_reordering_likelihood(chiasm, 400000, generator, progress, four_threads),
-                     FailingProgress::ProgramEnded)
+        EXPECT_THROW(
+            estimate_reordering_likelihood(chiasm, 400000, generator, progress, four_threads),
+            FailingProgress::ProgramEnded)
             << "mark " << failing_mark;
     }
     // A worker left running would touch the freed state of its estimate,
@@ -91,7 +92,7 @@ TEST(EstimateInProcess, WorkersWithSmallStacks) {
     const GivenChiasm deep(std::vector<int>(50, 4));
     const Chiasm chiasm = deep.searched_for(12);
     EstimateOptions small_stacks{SearchMethod::fast, 4};
-    small_stacks.worker_stack_bytes = 64 * 1024;
+    small_stacks.worker_stack_bytes = std::size_t{64} * 1024;
     const Estimated small = run(chiasm, 2000, small_stacks);
     EXPECT_EQ(small.estimate.threads, 4);
     expect_same(small, run(chiasm, 2000, EstimateOptions{SearchMethod::fast, 1}));

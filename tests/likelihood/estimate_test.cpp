@@ -27,10 +27,11 @@ struct EstimateCase {
     std::vector<int> exactly;  // H(1..q)
     double likelihood;
     double margin;
-    double margin_tolerance;   // 0: bit for bit
+    double margin_tolerance;  // 0: bit for bit
 };
 
-// Each case is the first estimate of a fresh run.
+// Each case is the first estimate of a fresh run, one row per case.
+// clang-format off
 const EstimateCase estimate_cases[] = {
     {"road r40", {2, 2, 3, 2}, 40, 4, 3, false, {0, 31, 9, 0}, 0.225, 0.075, 0},
     {"road r1000", {2, 2, 3, 2}, 1000, 4, 3, false, {38, 640, 304, 18}, 0.322, 0.0179443584, 5e-11},
@@ -39,6 +40,7 @@ const EstimateCase estimate_cases[] = {
     {"one duplicate level", {2, 4}, 40, 3, 3, true, {3, 24, 13}, 0.325, 0.0901387819, 5e-11},
     {"single element", {2}, 100, 1, 1, false, {100}, 1.0, 0.1, 0},
 };
+// clang-format on
 
 class Estimate : public ::testing::TestWithParam<EstimateCase> {};
 
@@ -129,8 +131,8 @@ TEST(EstimateProgress, MarkCountsUnderTheRuler) {
     };
     // From 40 up a mark falls on every multiple of r div 40; below 40 the
     // marks are spread so that the ruler is filled.
-    const MarkCase cases[] = {{1, 41}, {7, 41}, {39, 41}, {40, 41}, {79, 80},
-                              {100, 51}, {1600, 41}, {1601, 41}};
+    const MarkCase cases[] = {{1, 41},  {7, 41},   {39, 41},   {40, 41},
+                              {79, 80}, {100, 51}, {1600, 41}, {1601, 41}};
     for (const MarkCase& c : cases) {
         const GivenChiasm chiasm(std::vector<int>{2});
         UniformGenerator g;
@@ -219,10 +221,10 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         bool reuse;
     };
     const ThreadCase cases[] = {
-        {{2, 2, 3, 2}, 50000, 4, 3, false},         // many small chunks
+        {{2, 2, 3, 2}, 50000, 4, 3, false},  // many small chunks
         {{4, 4, 4, 4, 4, 4, 4, 4}, 3001, 8, 6, false},
         {{2, 4, 4, 4, 4, 4}, 7001, 11, 7, true},
-        {{2, 2, 3, 2}, 7, 4, 3, false},             // too few to share
+        {{2, 2, 3, 2}, 7, 4, 3, false},  // too few to share
     };
     for (const ThreadCase& c : cases) {
         const GivenChiasm given(c.counts);
@@ -231,12 +233,14 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         UniformGenerator one;
         RecordingOutput one_progress;
         const LikelihoodResult alone =
-            estimate_of(chiasm, c.r, one, one_progress, EstimateOptions{SearchMethod::fast, 1}).result;
+            estimate_of(chiasm, c.r, one, one_progress, EstimateOptions{SearchMethod::fast, 1})
+                .result;
         for (int threads : {2, 3, 8}) {
             UniformGenerator many;
             RecordingOutput many_progress;
             const LikelihoodResult shared =
-                estimate_of(chiasm, c.r, many, many_progress, EstimateOptions{SearchMethod::fast, threads})
+                estimate_of(chiasm, c.r, many, many_progress,
+                            EstimateOptions{SearchMethod::fast, threads})
                     .result;
             EXPECT_EQ(shared.likelihood, alone.likelihood) << threads << " threads, r " << c.r;
             EXPECT_EQ(shared.margin, alone.margin);
@@ -248,10 +252,9 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         // The first estimate on the reference search agrees as well.
         UniformGenerator reference;
         RecordingOutput reference_progress;
-        const LikelihoodResult checked =
-            estimate_of(chiasm, c.r, reference, reference_progress,
-                        EstimateOptions{SearchMethod::reference, 1})
-                .result;
+        const LikelihoodResult checked = estimate_of(chiasm, c.r, reference, reference_progress,
+                                                     EstimateOptions{SearchMethod::reference, 1})
+                                             .result;
         EXPECT_EQ(checked.likelihood, alone.likelihood);
     }
 }

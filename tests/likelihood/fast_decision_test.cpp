@@ -196,12 +196,8 @@ TEST(NestedPairBound, HalfTheLongestPalindromicSubsequence) {
         int lo, hi, pairs;
     };
     const BoundCase cases[] = {
-        {{1, 2, 3, 3, 2, 1}, 1, 6, 3},
-        {{1, 2, 3, 1, 3, 2}, 1, 6, 2},
-        {{1, 2, 3, 1, 3, 2}, 2, 6, 2},
-        {{1, 2, 3, 1, 3, 2}, 3, 5, 1},
-        {{1, 1, 1, 1}, 1, 4, 2},
-        {{1, 2}, 1, 2, 0},
+        {{1, 2, 3, 3, 2, 1}, 1, 6, 3}, {{1, 2, 3, 1, 3, 2}, 1, 6, 2}, {{1, 2, 3, 1, 3, 2}, 2, 6, 2},
+        {{1, 2, 3, 1, 3, 2}, 3, 5, 1}, {{1, 1, 1, 1}, 1, 4, 2},       {{1, 2}, 1, 2, 0},
         {{1, 2, 1}, 2, 2, 0},
     };
     for (const BoundCase& c : cases) {
@@ -215,11 +211,11 @@ TEST(NestedPairBound, HalfTheLongestPalindromicSubsequence) {
         EXPECT_EQ(nested_pair_bound(w, c.lo, c.hi), c.pairs) << c.lo << ".." << c.hi;
     }
     // Windows that straddle the 64-bit words of a long sequence.
-    std::vector<int> long_mirror;
-    for (int i = 0; i < 100; ++i) {
-        long_mirror.push_back(1 + i % 7);
+    // (Built in place: inserting a vector's own range into it is undefined.)
+    std::vector<int> long_mirror(200);
+    for (std::size_t i = 0; i < 100; ++i) {
+        long_mirror[i] = long_mirror[199 - i] = 1 + static_cast<int>(i % 7);
     }
-    long_mirror.insert(long_mirror.end(), long_mirror.rbegin(), long_mirror.rend());
     const testing::GivenRearrangement given(long_mirror);
     Appearances appearances{};
     for (int label : long_mirror) {

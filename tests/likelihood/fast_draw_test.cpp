@@ -22,7 +22,8 @@ TEST(FastDraw, SameRearrangementsAndTablesAsRearrange) {
     const auto w = std::make_unique<DecisionWorkspace>();
     prepare_workspace(*w, plan);
     for (int i = 0; i < 2000; ++i) {
-        rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, reference, x, *table);
+        rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, reference, x,
+                  *table);
         draw_rearrangement(*w, plan, fast);
         build_count_table(*w);
         for (int p = 1; p <= chiasm.s; ++p) {

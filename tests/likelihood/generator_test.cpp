@@ -21,7 +21,7 @@ constexpr FirstDraw first_draws[] = {
 };
 
 // Draws four to ten, to eight significant digits.
-constexpr double later_values[] = {0.52970022, 0.93043649, 0.38350207, 0.65391898,
+constexpr double later_values[] = {0.52970022,  0.93043649, 0.38350207, 0.65391898,
                                    0.066842236, 0.72266042, 0.67114937};
 
 TEST(UniformGenerator, FirstDrawsOfFreshGeneratorAreBitExact) {

@@ -10,7 +10,8 @@
 namespace chiasm::testing {
 
 // The remaining count table of a rearrangement, built from the end.
-inline void fill_count_table(const LabelSequence& x, int s, int elements, RemainingCountTable& table) {
+inline void fill_count_table(const LabelSequence& x, int s, int elements,
+                             RemainingCountTable& table) {
     for (int e = 1; e <= elements; ++e) {
         table.count[s][e] = 0;
     }
@@ -73,8 +74,7 @@ struct GivenChiasm {
     // chiastic elements raised by duplicate levels with reuse, else the
     // first `target` elements chiastic.
     Chiasm with_target(int target, bool reuse) const {
-        return reuse ? searched_for(built.elements, target - built.elements)
-                     : searched_for(target);
+        return reuse ? searched_for(built.elements, target - built.elements) : searched_for(target);
     }
 
 private:
@@ -93,7 +93,8 @@ private:
 // The estimate of `chiasm` as a test runs it: one thread unless told.
 inline ReorderingEstimate estimate_of(const Chiasm& chiasm, std::int32_t r, UniformGenerator& g,
                                       TextOutput& progress, const EstimateOptions& options = {}) {
-    const ReorderingEstimate estimate = estimate_reordering_likelihood(chiasm, r, g, progress, options);
+    const ReorderingEstimate estimate =
+        estimate_reordering_likelihood(chiasm, r, g, progress, options);
     EXPECT_EQ(estimate.status, EstimateStatus::done);
     return estimate;
 }

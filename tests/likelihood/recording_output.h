@@ -19,7 +19,9 @@ struct Piece {
 class RecordingOutput final : public TextOutput {
 public:
     void write_line(std::string_view text) override { pieces.push_back({std::string(text), true}); }
-    void write_text(std::string_view text) override { pieces.push_back({std::string(text), false}); }
+    void write_text(std::string_view text) override {
+        pieces.push_back({std::string(text), false});
+    }
 
     // Everything as it would stand on the screen, CR LF for line ends.
     std::string screen() const {

@@ -1,0 +1,70 @@
+#include "dialogue/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace chiasm {
+namespace {
+
+constexpr std::string_view usage_line = "Usage: chiasm [--help | --version]\n";
+
+constexpr std::string_view help_text =
+    "Usage: chiasm [--help | --version]\n"
+    "Calculates the chance likelihood of a chiasm. With no arguments it asks\n"
+    "for the chiastic and nonchiastic elements of a passage and how often each\n"
+    "occurs, then gives the reordering likelihood L and, when asked, the\n"
+    "chiastic likelihood P. See chiasm(1) for the answers it takes.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+constexpr std::string_view version_text = "chiasm " CHIASM_VERSION "\n";
+
+// One write(2) for the piece; only what a partial or interrupted write left
+// over goes in another. Returns 0 or the errno value of a refused write.
+int write_piece(int fd, std::string_view piece) {
+    while (!piece.empty()) {
+        const ssize_t written = ::write(fd, piece.data(), piece.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        piece.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+int print(std::string_view text) {
+    const int error = write_piece(STDOUT_FILENO, text);
+    if (error == 0) {
+        return 0;
+    }
+    const std::string report =
+        std::string("chiasm: cannot write to standard output: ") + std::strerror(error) + "\n";
+    write_piece(STDERR_FILENO, report);
+    return 1;
+}
+
+}  // namespace
+
+int answer_command_line(int argc, const char* const argv[]) {
+    if (argc == 2) {
+        const std::string_view argument = argv[1];
+        if (argument == "--help") {
+            return print(help_text);
+        }
+        if (argument == "--version") {
+            return print(version_text);
+        }
+    }
+    write_piece(STDERR_FILENO, usage_line);
+    return 2;
+}
+
+}  // namespace chiasm

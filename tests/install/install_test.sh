@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# `cmake --install` of the build tree into a fresh prefix: exactly the files
+# of installed_files.txt (the public headers and no others), and a consumer
+# program that builds and runs against them alone.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR LIBDIR CXX
+set -u
+build=$1
+source_dir=$2
+libdir=$3
+cxx=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    cat "$work/install.log"; echo "cmake --install failed"; exit 1
+fi
+
+failed=0
+(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
+sed "s|@LIBDIR@|$libdir|" "$source_dir/tests/install/installed_files.txt" | LC_ALL=C sort \
+    >"$work/expected_files"
+if ! cmp -s "$work/expected_files" "$work/installed"; then
+    echo "installed files (- expected, + installed):"
+    diff -u "$work/expected_files" "$work/installed" | tail -n +3
+    failed=1
+fi
+"$prefix/bin/chiasm" --version | cmp -s - "$source_dir/tests/command_line/version.out" ||
+    { echo "the installed chiasm --version differs"; failed=1; }
+
+bash "$source_dir/tests/install/consumer_check.sh" "$prefix" "$libdir" "$cxx" \
+    "$source_dir" "$work" || failed=1
+exit "$failed"

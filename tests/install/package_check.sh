@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Unpacks the package made by package_build.sh (deb: by dpkg-deb -x into a
+# temporary root; tgz: by tar) and checks it: its fields (deb), exactly the
+# files of installed_files.txt, the man page, the road transcript byte for
+# byte from the unpacked program, and (deb) the consumer program built
+# against the unpacked library.
+# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX
+set -u
+kind=$1
+out=$2
+source_dir=$3
+version=$4
+libdir=$5
+cxx=$6
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+fail() { echo "$*"; failed=1; }
+
+case $kind in
+deb)
+    package=("$out"/chiasm_"$version"_*.deb)
+    [ ${#package[@]} -eq 1 ] && [ -f "${package[0]}" ] || { echo "no one .deb in $out"; exit 1; }
+    field() { dpkg-deb -f "${package[0]}" "$1"; }
+    [ "$(field Package)" = chiasm ] || fail "Package: $(field Package)"
+    [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+    [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+        fail "Architecture: $(field Architecture)"
+    # dpkg-shlibdeps found the C and C++ runtime libraries the program links.
+    depends=$(field Depends)
+    for library in libc6 libstdc++6; do
+        [[ ", $depends" == *", $library ("* ]] || fail "Depends lacks $library: $depends"
+    done
+    [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+    [ -n "$(field Description)" ] || fail "no Description"
+    dpkg-deb -x "${package[0]}" "$work/root" || { echo "dpkg-deb -x failed"; exit 1; }
+    prefix="$work/root/usr"
+    ;;
+tgz)
+    package="$out/chiasm-$version-Linux.tar.gz"
+    [ -f "$package" ] || { echo "no $package"; exit 1; }
+    mkdir "$work/root"
+    tar -xzf "$package" -C "$work/root" || { echo "tar -x failed"; exit 1; }
+    prefix="$work/root/chiasm-$version-Linux"
+    ;;
+*)
+    echo "unknown kind: $kind"; exit 2 ;;
+esac
+
+(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/unpacked"
+sed "s|@LIBDIR@|$libdir|" "$source_dir/tests/install/installed_files.txt" | LC_ALL=C sort \
+    >"$work/expected_files"
+if ! cmp -s "$work/expected_files" "$work/unpacked"; then
+    echo "files in the $kind (- expected, + unpacked):"
+    diff -u "$work/expected_files" "$work/unpacked" | tail -n +3
+    failed=1
+fi
+gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
+    fail "the packed man page is not chiasm.1"
+cmp -s "$prefix/share/doc/chiasm/copyright" "$source_dir/LICENSE" ||
+    fail "the copyright file is not the licence"
+
+bash "$source_dir/tests/transcripts/run_transcript.sh" "$prefix/bin/chiasm" \
+    "$source_dir/tests/transcripts/road" || fail "the unpacked chiasm differs on the road transcript"
+if [ "$kind" = deb ]; then
+    bash "$source_dir/tests/install/consumer_check.sh" "$prefix" "$libdir" "$cxx" \
+        "$source_dir" "$work" || failed=1
+fi
+exit "$failed"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# One version everywhere it is written: the project's, that of
+# chiasm --version, the man page's, and the latest entries of CHANGELOG.md
+# and of the Debian changelog.
+# Usage: versions.sh VERSION SOURCE_DIR CHIASM
+set -u
+version=$1
+source_dir=$2
+chiasm=$3
+
+failed=0
+check() {  # WHERE FOUND
+    [ "$2" = "$version" ] || { echo "$1 says '$2', the project $version"; failed=1; }
+}
+check "chiasm --version" "$("$chiasm" --version | sed -n 's/^chiasm //p')"
+check "chiasm.1" "$(sed -n 's/^\.TH CHIASM 1 "[^"]*" "chiasm \([^"]*\)".*/\1/p' "$source_dir/chiasm.1")"
+check "CHANGELOG.md" "$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' "$source_dir/CHANGELOG.md" | head -n 1)"
+check "cmake/debian/changelog" \
+    "$(sed -n '1s/^chiasm (\([^)]*\)).*/\1/p' "$source_dir/cmake/debian/changelog")"
+exit "$failed"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# tools/setup.sh in a made-up system: PATH holds only the tools each case
+# gives it, `id` says whether we are root, and apt-get is a stand-in that
+# logs its calls and "installs" a package by linking the real tool in.
+# Usage: setup_script.sh SOURCE_DIR
+set -u
+setup="$1/tools/setup.sh"
+bash=$(command -v bash)
+ln=$(command -v ln)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Each case: name | job | tools present | uid | apt-get (yes, none, or
+# inert: installs nothing) | status | standard error | apt-get's calls.
+# \n in the last two stands for a line end.
+cases=(
+"nothing missing|build|cmake g++ make|0|yes|0||"
+"missing, not root|build|make|1000|yes|1|setup.sh: missing: cmake g++. Install with:\n  sudo apt-get install -y --no-install-recommends cmake g++\n|"
+"missing, as root|build|g++ make|0|yes|0||update\ninstall -y --no-install-recommends cmake\n"
+"install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
+"no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
+"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, package, test, checked, lint or ci)\n|"
+)
+
+failed=0
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name job tools uid apt status err calls <<<"$entry"
+    bin="$work/bin"
+    rm -rf "$bin" "$work/apt.log"
+    mkdir -p "$bin"
+    : >"$work/apt.log"
+    for tool in $tools; do
+        ln -s "$(command -v "$tool")" "$bin/$tool"
+    done
+    printf '#!%s\necho %s\n' "$bash" "$uid" >"$bin/id"
+    if [ "$apt" != none ]; then
+        # The stand-in links the tool of each package named after the options.
+        cat >"$bin/apt-get" <<STUB
+#!$bash
+echo "\$*" >>"$work/apt.log"
+[ "\$1" = install ] && [ "$apt" = yes ] || exit 0
+for package in "\$@"; do
+    case \$package in -*|install) continue ;; esac
+    $ln -s "\$(PATH="$PATH" command -v "\$package")" "$bin/\$package"
+done
+STUB
+    fi
+    chmod +x "$bin"/*
+    PATH="$bin" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
+    actual_status=$?
+    problems=()
+    [ "$actual_status" = "$status" ] || problems+=("status $actual_status, not $status")
+    printf "$err" | cmp -s - "$work/err" || problems+=("standard error: $(cat "$work/err")")
+    printf "$calls" | cmp -s - "$work/apt.log" || problems+=("apt-get calls: $(cat "$work/apt.log")")
+    if [ -n "$calls" ]; then
+        grep -qx "setup.sh: installing .*" "$work/out" || problems+=("no word of the install")
+    else
+        [ ! -s "$work/out" ] || problems+=("standard output: $(cat "$work/out")")
+    fi
+    if [ ${#problems[@]} -gt 0 ]; then
+        echo "$name:"
+        printf '  %s\n' "${problems[@]}"
+        failed=1
+    fi
+done
+exit "$failed"

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Installs what the named jobs need and is not there yet: with apt-get when
+# run as root on Debian or Ubuntu; otherwise prints the command to run and
+# fails. Says nothing and leaves apt-get alone when nothing is missing.
+# Usage: setup.sh JOB...
+#   build    cmake, g++, make: the calculator (make run)
+#   package  build, and the Debian package tools dpkg-dev and file (make
+#            package)
+#   test     package, and GoogleTest, perl and pkg-config (make test)
+#   checked  clang with its sanitizer and fuzzer runtimes, llvm-cov and
+#            llvm-profdata of the same version (make sanitize, tsan, fuzz,
+#            coverage, reproducible)
+#   lint     clang-format and clang-tidy (make lint)
+#   ci       all of these, and lintian for the package check
+set -euo pipefail
+
+jobs=("$@")
+[ ${#jobs[@]} -gt 0 ] || jobs=(build)
+want_build=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
+for job in "${jobs[@]}"; do
+    case $job in
+    build) want_build=1 ;;
+    package) want_build=1 want_package=1 ;;
+    test) want_build=1 want_package=1 want_test=1 ;;
+    checked) want_build=1 want_checked=1 ;;
+    lint) want_build=1 want_lint=1 ;;
+    ci) want_build=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1 ;;
+    *) echo "setup.sh: unknown job '$job' (build, package, test, checked, lint or ci)" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+need_command() {  # COMMAND PACKAGE
+    command -v "$1" >/dev/null 2>&1 || missing+=("$2")
+}
+need_header() {  # HEADER PACKAGE
+    [ -f "/usr/include/$1" ] || [ -f "/usr/local/include/$1" ] || missing+=("$2")
+}
+
+# Each round lists what is missing in `missing`; the packages of the
+# checked builds depend on the version of the clang that is there, so they
+# are a second round once clang is.
+first_round() {
+    missing=()
+    if [ "$want_build" = 1 ]; then
+        need_command cmake cmake
+        need_command g++ g++
+        need_command make make
+    fi
+    if [ "$want_package" = 1 ]; then
+        need_command dpkg-shlibdeps dpkg-dev
+        need_command file file
+    fi
+    if [ "$want_test" = 1 ]; then
+        need_header gtest/gtest.h libgtest-dev
+        need_command perl perl
+        need_command pkg-config pkg-config
+    fi
+    if [ "$want_checked" = 1 ]; then
+        need_command clang++ clang
+    fi
+    if [ "$want_lint" = 1 ]; then
+        need_command clang-format clang-format
+        need_command clang-tidy clang-tidy
+    fi
+    if [ "$want_lintian" = 1 ]; then
+        need_command lintian lintian
+    fi
+}
+
+second_round() {
+    missing=()
+    [ "$want_checked" = 1 ] || return 0
+    command -v clang++ >/dev/null 2>&1 || return 0
+    local major runtime_dir llvm_bin runtime found
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    runtime_dir=$(clang++ --print-runtime-dir)
+    for runtime in fuzzer asan tsan ubsan_standalone; do
+        found=0
+        for name in "libclang_rt.$runtime-$(uname -m).a" "libclang_rt.$runtime.a"; do
+            [ -f "$runtime_dir/$name" ] && found=1
+        done
+        if [ "$found" = 0 ]; then
+            missing+=("libclang-rt-$major-dev")
+            break
+        fi
+    done
+    # llvm-cov must read the profile format of the clang that wrote it.
+    llvm_bin=$(dirname "$(readlink -f "$(command -v clang++)")")
+    if [ ! -x "$llvm_bin/llvm-cov" ] || [ ! -x "$llvm_bin/llvm-profdata" ]; then
+        missing+=("llvm-$major")
+    fi
+}
+
+updated=0
+install_missing() {
+    [ ${#missing[@]} -gt 0 ] || return 0
+    local command="apt-get install -y --no-install-recommends ${missing[*]}"
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "setup.sh: missing: ${missing[*]} (Debian package names)." >&2
+        echo "On Debian or Ubuntu: sudo $command" >&2
+        exit 1
+    fi
+    if [ "$(id -u)" != 0 ]; then
+        echo "setup.sh: missing: ${missing[*]}. Install with:" >&2
+        echo "  sudo $command" >&2
+        exit 1
+    fi
+    echo "setup.sh: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if [ "$updated" = 0 ]; then
+        apt-get update
+        updated=1
+    fi
+    # shellcheck disable=SC2086 # the package names are separate words
+    apt-get install -y --no-install-recommends ${missing[*]}
+}
+
+for round in first_round second_round; do
+    "$round"
+    install_missing
+    # What apt-get said it installed must now be there.
+    "$round"
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "setup.sh: still missing after the install: ${missing[*]}" >&2
+        exit 1
+    fi
+done
