@@ -40,6 +40,7 @@ test: build
 run: program
 	@"$(BUILD)/chiasm"
 
+bench: NEEDS = batch
 bench: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
