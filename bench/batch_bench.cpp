@@ -48,7 +48,8 @@ Run best_of_three(const std::string& table) {
         Recording output;
         const auto start = std::chrono::steady_clock::now();
         const int status = run_checked(options, inputs, chiasm::usable_cpu_count(), false, output);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (status != 0 || !output.err.empty()) {
             std::fprintf(stderr, "batch bench: status %d: %s", status, output.err.c_str());
             std::exit(1);
@@ -64,7 +65,8 @@ Run best_of_three(const std::string& table) {
 std::vector<std::string> column(const std::string& csv, std::string_view name) {
     const CsvText text = read_csv(csv);
     const auto& header = text.records.front().fields;
-    const auto at = static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     std::vector<std::string> values;
     for (std::size_t i = 1; i < text.records.size(); ++i) {
         values.push_back(text.records[i].fields.at(at));
@@ -96,10 +98,13 @@ int main() {
     const std::vector<std::string> K_one = column(one_row.out, "K");
     require(K_one.size() == 1, "one row in, one out");
 
-    std::printf("\n| case | rows | r per row | rearrangements | seconds | rearrangements/s | ÷ one row |\n");
+    std::printf(
+        "\n| case | rows | r per row | rearrangements | seconds | rearrangements/s | ÷ one row "
+        "|\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
-    std::printf("| many road rows | 1,000 | 10^4 | 10^7 | %.3f | %.1f M | %.2f |\n", many_rows.seconds,
-                1e7 / many_rows.seconds / 1e6, many_rows.seconds / one_row.seconds);
+    std::printf("| many road rows | 1,000 | 10^4 | 10^7 | %.3f | %.1f M | %.2f |\n",
+                many_rows.seconds, 1e7 / many_rows.seconds / 1e6,
+                many_rows.seconds / one_row.seconds);
     std::printf("| one road row | 1 | 10^7 | 10^7 | %.3f | %.1f M | 1.00 |\n", one_row.seconds,
                 1e7 / one_row.seconds / 1e6);
 
@@ -118,8 +123,8 @@ int main() {
         const Run run = best_of_three(std::string("label,chiastic,nonchiastic,method\n") + e.row);
         require(column(run.out, "L_exact").at(0) == e.fraction, "the exact fraction");
         const double arrangements = std::stod(column(run.out, "r").at(0));
-        std::printf("| %s | %.0f | %s | %.3f | %.1f M |\n", e.name, arrangements, e.fraction, run.seconds,
-                    arrangements / run.seconds / 1e6);
+        std::printf("| %s | %.0f | %s | %.3f | %.1f M |\n", e.name, arrangements, e.fraction,
+                    run.seconds, arrangements / run.seconds / 1e6);
     }
     return 0;
 }

@@ -30,7 +30,7 @@ using RowFields = std::array<std::optional<std::string>, column_count>;
 struct ChiasmRow {
     std::int64_t line = 0;
     std::string label;
-    std::vector<std::int32_t> chiastic;     // the counts as given
+    std::vector<std::int32_t> chiastic;  // the counts as given
     std::vector<std::int32_t> nonchiastic;
     std::int32_t r = 0;  // 0: none given
     std::int32_t d = 0;
@@ -38,7 +38,7 @@ struct ChiasmRow {
     std::int32_t N = 0;
     std::int32_t M = 0;
     Method method = Method::estimate;
-    Chiasm chiasm;                 // built, with its duplicate levels set
+    Chiasm chiasm;                   // built, with its duplicate levels set
     std::uint64_t arrangements = 0;  // method exact: distinct arrangements to count
 };
 

@@ -91,11 +91,13 @@ private:
                 return true;
             }
             if (c == '"') {
-                error = "a quote inside an unquoted field (quote the whole field and double the quote)";
+                error =
+                    "a quote inside an unquoted field (quote the whole field and double the quote)";
                 return false;
             }
             if (c == '\r') {
-                error = "a carriage return not followed by a line feed (quote the field to keep it)";
+                error =
+                    "a carriage return not followed by a line feed (quote the field to keep it)";
                 return false;
             }
             field.push_back(c);

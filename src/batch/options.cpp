@@ -26,10 +26,10 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     app.add_flag("--histogram", options.output.histogram,
                  "table: a bar chart of the depth distribution under each row");
     std::string progress = "auto";
-    app.add_option("--progress", progress, "progress on standard error: auto (to a terminal), always, never")
+    app.add_option("--progress", progress,
+                   "progress on standard error: auto (to a terminal), always, never")
         ->check(CLI::IsMember({"auto", "always", "never"}));
-    app.add_option("--exact-limit", options.exact_limit,
-                   "most arrangements an exact row may count")
+    app.add_option("--exact-limit", options.exact_limit, "most arrangements an exact row may count")
         ->check(CLI::PositiveNumber);
     app.add_option("--threads", options.compute.threads,
                    "threads of one row (default 0: one per usable CPU)")
@@ -39,7 +39,8 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     std::array<CLI::Option*, column_count> given{};
     const auto field = [&](Column column, const std::string& names, const std::string& help) {
         given[static_cast<std::size_t>(column)] =
-            app.add_option(names, single[static_cast<std::size_t>(column)], help)->group("One chiasm");
+            app.add_option(names, single[static_cast<std::size_t>(column)], help)
+                ->group("One chiasm");
     };
     field(Column::label, "--label", "its label");
     field(Column::chiastic, "--chiastic", "appearances of each chiastic element, e.g. \"2 2 3\"");
@@ -59,11 +60,14 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
         write_piece(1, std::string("chiasm-batch version ") + CHIASM_VERSION + "\n");
         return ParsedCommand{std::nullopt, 0};
     } catch (const CLI::ParseError& error) {
-        write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" + std::string(usage_line) + "\n");
+        write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" +
+                           std::string(usage_line) + "\n");
         return ParsedCommand{std::nullopt, 2};
     }
-    options.output.format = format == "jsonl" ? Format::jsonl : format == "table" ? Format::table : Format::csv;
-    options.progress = progress == "always" ? ProgressMode::always
+    options.output.format = format == "jsonl"   ? Format::jsonl
+                            : format == "table" ? Format::table
+                                                : Format::csv;
+    options.progress = progress == "always"  ? ProgressMode::always
                        : progress == "never" ? ProgressMode::never
                                              : ProgressMode::automatic;
     const auto usage_error = [](const std::string& message) {

@@ -31,9 +31,10 @@ std::string duration_text(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) {
         return "--:--:--";
     }
-    const auto whole = static_cast<long long>(std::min(seconds, 359999.0) + 0.5);
+    const long long whole = std::llround(std::min(seconds, 359999.0));
     char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
     return text;
 }
 

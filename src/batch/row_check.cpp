@@ -17,9 +17,12 @@ namespace chiasm::batch {
 
 std::string_view method_name(Method method) {
     switch (method) {
-    case Method::estimate: return "estimate";
-    case Method::exact: return "exact";
-    case Method::closed: return "closed";
+    case Method::estimate:
+        return "estimate";
+    case Method::exact:
+        return "exact";
+    case Method::closed:
+        return "closed";
     }
     return "estimate";
 }
@@ -87,7 +90,8 @@ public:
             digits.remove_prefix(1);  // from_chars takes only '-'
         }
         std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
         const bool all = end == digits.data() + digits.size() && !digits.empty() &&
                          (digits.front() != '-' || text.front() != '+');
         if (error == std::errc::result_out_of_range ||
@@ -194,7 +198,8 @@ bool check_description(RowChecker& check, ChiasmRow& row) {
                    "all counts together are " + std::to_string(total) + ", above 200");
         return false;
     }
-    build_chiasm(static_cast<std::int32_t>(n), static_cast<std::int32_t>(m), appearances, row.chiasm);
+    build_chiasm(static_cast<std::int32_t>(n), static_cast<std::int32_t>(m), appearances,
+                 row.chiasm);
     return true;
 }
 
@@ -209,9 +214,9 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
     if (const std::size_t bad = first_invalid_utf8(row.label); bad != row.label.size()) {
         check.fail("label", "not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
     }
-    const bool counts_read = check.counts("chiastic", text_of(fields, Column::chiastic), row.chiastic) &&
-                             check.counts("nonchiastic", text_of(fields, Column::nonchiastic),
-                                          row.nonchiastic);
+    const bool counts_read =
+        check.counts("chiastic", text_of(fields, Column::chiastic), row.chiastic) &&
+        check.counts("nonchiastic", text_of(fields, Column::nonchiastic), row.nonchiastic);
     const bool described = counts_read && check_description(check, row);
 
     std::optional<std::int32_t> r, d, N, M;
@@ -245,7 +250,8 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
     row.d = d.value_or(0);
     if (d && !duplicate_levels_fit(row.chiasm, row.d)) {
         check.fail("d", row.d < 0 ? std::to_string(row.d) + " is negative"
-                                  : "n + d = " + std::to_string(row.chiasm.chiastic + std::int64_t{row.d}) +
+                                  : "n + d = " +
+                                        std::to_string(row.chiasm.chiastic + std::int64_t{row.d}) +
                                         " exceeds the pair capacity " +
                                         std::to_string(row.chiasm.pair_capacity) +
                                         " (each count div 2, summed)");
@@ -258,7 +264,8 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
     switch (row.method) {
     case Method::closed:
         if (!simple) {
-            check.fail("method", "closed needs a simple chiasm (no nonchiastic elements, every count 2)");
+            check.fail("method",
+                       "closed needs a simple chiasm (no nonchiastic elements, every count 2)");
         }
         if (r) {
             check.fail("r", "given, but method closed draws no rearrangements");
@@ -270,11 +277,19 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
         }
         const ArrangementCount count = distinct_arrangements(row.chiasm);
         if (!count.fits || count.exact > settings.exact_limit) {
+            // The number itself where it fits in 64 bits, so that a limit can be set to it.
+            char number[32];
+            if (count.fits) {
+                std::snprintf(number, sizeof number, "%llu",
+                              static_cast<unsigned long long>(count.exact));
+            } else {
+                std::snprintf(number, sizeof number, "%.6g", count.approximate);
+            }
             char text[200];
             std::snprintf(text, sizeof text,
-                          "exact needs %.6g arrangements, above --exact-limit %llu "
+                          "exact needs %s arrangements, above --exact-limit %llu "
                           "(about %.3g s here); use estimate or raise the limit",
-                          count.approximate, static_cast<unsigned long long>(settings.exact_limit),
+                          number, static_cast<unsigned long long>(settings.exact_limit),
                           count.approximate / settings.exact_rate);
             check.fail("method", text);
         }
@@ -300,17 +315,19 @@ void check_csv(const CsvText& text, std::string_view source, const CheckSettings
     std::size_t next_error = 0;
     const auto flush_errors_before = [&](std::int64_t line) {
         while (next_error < text.errors.size() && text.errors[next_error].line < line) {
-            table.errors.push_back(where(text.errors[next_error].line) + "row: " +
-                                   text.errors[next_error].message);
+            table.errors.push_back(where(text.errors[next_error].line) +
+                                   "row: " + text.errors[next_error].message);
             ++next_error;
         }
     };
-    if (text.records.empty() || (!text.errors.empty() && text.errors.front().line < text.records.front().line)) {
+    if (text.records.empty() ||
+        (!text.errors.empty() && text.errors.front().line < text.records.front().line)) {
         flush_errors_before(text.records.empty() ? std::numeric_limits<std::int64_t>::max()
                                                  : text.records.front().line);
         if (text.records.empty()) {
-            table.errors.push_back(std::string(source) + ": header: no header line (it names the "
-                                                         "columns, such as label,chiastic,r)");
+            table.errors.push_back(std::string(source) +
+                                   ": header: no header line (it names the "
+                                   "columns, such as label,chiastic,r)");
             return;
         }
     }
@@ -346,9 +363,9 @@ void check_csv(const CsvText& text, std::string_view source, const CheckSettings
             continue;
         }
         if (record.fields.size() != header.fields.size()) {
-            table.errors.push_back(where(record.line) + "row: " + std::to_string(record.fields.size()) +
-                                   " fields, but the header names " +
-                                   std::to_string(header.fields.size()));
+            table.errors.push_back(
+                where(record.line) + "row: " + std::to_string(record.fields.size()) +
+                " fields, but the header names " + std::to_string(header.fields.size()));
             continue;
         }
         RowFields fields;

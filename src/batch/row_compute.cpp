@@ -32,8 +32,8 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     result.K = static_cast<std::uint64_t>(estimate.reached);
     result.r = static_cast<std::uint64_t>(estimate.rearrangements);
     result.L = estimate.result;
-    result.L_interval = clopper_pearson(estimate.reached, estimate.rearrangements,
-                                        settings.confidence);
+    result.L_interval =
+        clopper_pearson(estimate.reached, estimate.rearrangements, settings.confidence);
     for (int k = 1; k <= row.chiasm.search_depth; ++k) {
         result.histogram.push_back(estimate.histogram.exactly[static_cast<std::size_t>(k)]);
     }
@@ -53,7 +53,8 @@ void count_row(const ChiasmRow& row, const ComputeSettings& settings, CountProgr
     result.r = exact.arrangements;
     // Both below 2^53 wherever an exact count can finish, so the quotient
     // is correctly rounded.
-    result.L.likelihood = static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements);
+    result.L.likelihood =
+        static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements);
     result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
     const std::uint64_t divisor = std::gcd(exact.reached, exact.arrangements);
     result.L_fraction = std::to_string(exact.reached / divisor) + "/" +
@@ -79,12 +80,14 @@ RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, Tex
         break;
     }
     if (result.status == RowStatus::done && row.has_p) {
-        result.P = chiastic_likelihood_with_margin(row.N, row.M, result.L.likelihood, result.L.margin);
+        result.P =
+            chiastic_likelihood_with_margin(row.N, row.M, result.L.likelihood, result.L.margin);
         // P rises with L, so the ends of L's interval give the ends of P's.
         result.P_interval = Interval{chiastic_likelihood(row.N, row.M, result.L_interval.low),
                                      chiastic_likelihood(row.N, row.M, result.L_interval.high)};
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 

@@ -15,9 +15,9 @@
 namespace chiasm::batch {
 
 struct ComputeSettings {
-    std::int32_t seed = 1;     // the stream start; 1 is the dialogue's
+    std::int32_t seed = 1;  // the stream start; 1 is the dialogue's
     double confidence = 0.95;
-    int threads = 0;           // per row; 0: one per usable CPU
+    int threads = 0;  // per row; 0: one per usable CPU
     // r above this runs as this many (0: no cap), so that a fuzzer's
     // arbitrary r keeps no input busy for long.
     std::int32_t rearrangement_cap = 0;

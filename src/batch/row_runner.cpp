@@ -93,9 +93,12 @@ void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::s
 
 double row_work(const ChiasmRow& row) {
     switch (row.method) {
-    case Method::estimate: return static_cast<double>(row.r);
-    case Method::exact: return static_cast<double>(row.arrangements);
-    case Method::closed: return 0.0;
+    case Method::estimate:
+        return static_cast<double>(row.r);
+    case Method::exact:
+        return static_cast<double>(row.arrangements);
+    case Method::closed:
+        return 0.0;
     }
     return 0.0;
 }

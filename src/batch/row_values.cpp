@@ -9,8 +9,9 @@ namespace chiasm::batch {
 namespace {
 
 constexpr std::string_view names[] = {
-    "label", "chiastic", "nonchiastic", "d", "N", "M", "method", "s", "target", "K", "r",
-    "L", "L_margin", "L_exact", "L_low", "L_high", "P", "P_margin", "P_low", "P_high", "H"};
+    "label", "chiastic", "nonchiastic", "d",        "N",     "M",        "method",
+    "s",     "target",   "K",           "r",        "L",     "L_margin", "L_exact",
+    "L_low", "L_high",   "P",           "P_margin", "P_low", "P_high",   "H"};
 
 template <class Integers>
 std::string joined(const Integers& values) {

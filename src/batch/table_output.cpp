@@ -88,8 +88,8 @@ TableWidths table_widths(const std::vector<ChiasmRow>& rows) {
     for (const ChiasmRow& row : rows) {
         widths.label = std::max(widths.label, display_width(escape_controls(row.label)));
         widths.description = std::max(widths.description, description(row).size());
-        const std::uint64_t count = row.method == Method::exact ? row.arrangements
-                                                                : static_cast<std::uint64_t>(row.r);
+        const std::uint64_t count =
+            row.method == Method::exact ? row.arrangements : static_cast<std::uint64_t>(row.r);
         widths.count = std::max(widths.count, digits(count));
     }
     return widths;
@@ -104,7 +104,8 @@ std::string table_header(const TableWidths& widths, bool timing) {
     right(out, "K", widths.count);
     out += " ";
     right(out, "r", widths.count);
-    for (const char* name : {"L", "L margin", "L low", "L high", "P", "P margin", "P low", "P high"}) {
+    for (const char* name :
+         {"L", "L margin", "L low", "L high", "P", "P margin", "P low", "P high"}) {
         out += " ";
         right(out, name, number_width);
     }
@@ -127,8 +128,8 @@ std::string table_row(const ChiasmRow& row, const RowResult& result, const Table
     right(out, result.counted ? std::to_string(result.K) : "", widths.count);
     out += " ";
     right(out, result.counted ? std::to_string(result.r) : "", widths.count);
-    for (const double value : {result.L.likelihood, result.L.margin, result.L_interval.low,
-                               result.L_interval.high}) {
+    for (const double value :
+         {result.L.likelihood, result.L.margin, result.L_interval.low, result.L_interval.high}) {
         out += " ";
         result_number(out, value);
     }
@@ -165,17 +166,22 @@ RowFormatter::RowFormatter(const OutputSettings& settings, const std::vector<Chi
 
 std::string RowFormatter::header() const {
     switch (settings_.format) {
-    case Format::csv: return csv_header(settings_.timing);
-    case Format::jsonl: return {};
-    case Format::table: return table_header(widths_, settings_.timing);
+    case Format::csv:
+        return csv_header(settings_.timing);
+    case Format::jsonl:
+        return {};
+    case Format::table:
+        return table_header(widths_, settings_.timing);
     }
     return {};
 }
 
 std::string RowFormatter::row(const ChiasmRow& row, const RowResult& result) const {
     switch (settings_.format) {
-    case Format::csv: return csv_row(row, result, settings_.timing);
-    case Format::jsonl: return jsonl_row(row, result, settings_.timing);
+    case Format::csv:
+        return csv_row(row, result, settings_.timing);
+    case Format::jsonl:
+        return jsonl_row(row, result, settings_.timing);
     case Format::table:
         return table_row(row, result, widths_, settings_.timing, settings_.histogram);
     }

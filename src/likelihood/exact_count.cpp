@@ -14,8 +14,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -55,7 +55,7 @@ struct CountPlan {
 };
 
 struct Node {
-    int length = 0;                                   // positions 1..length filled
+    int length = 0;  // positions 1..length filled
     std::array<std::uint8_t, max_occurrences + 2> label{};
     std::array<std::uint8_t, max_elements + 1> left{};     // occurrences still to place
     std::array<std::uint8_t, max_elements + 1> started{};  // per class: labels begun
@@ -74,7 +74,8 @@ CountPlan make_plan(const Chiasm& chiasm) {
     Appearances appearances{};
     for (int e = 1; e <= plan.elements; ++e) {
         appearances[static_cast<std::size_t>(e)] = counts[static_cast<std::size_t>(e - 1)];
-        if (e == 1 || counts[static_cast<std::size_t>(e - 1)] != counts[static_cast<std::size_t>(e - 2)]) {
+        if (e == 1 ||
+            counts[static_cast<std::size_t>(e - 1)] != counts[static_cast<std::size_t>(e - 2)]) {
             plan.class_first[static_cast<std::size_t>(plan.classes++)] = e;
         }
         ++plan.class_size[static_cast<std::size_t>(plan.classes - 1)];
@@ -90,7 +91,8 @@ std::optional<Wide> binomial(int n, int k) {
     Wide value = 1;
     for (int i = 1; i <= k; ++i) {
         // value * (n - k + i) / i stays an integer: it is C(n - k + i, i).
-        const Wide factor = static_cast<Wide>(n - k + i);
+        const auto term = static_cast<unsigned>(n - k + i);  // 1 <= term <= n
+        const Wide factor = term;
         if (value > ~Wide{0} / factor) {
             return std::nullopt;
         }
@@ -268,10 +270,12 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
     ArrangementCount count;
     double log_count = std::lgamma(static_cast<double>(plan.s) + 1.0);
     for (int e = 1; e <= plan.elements; ++e) {
-        log_count -= std::lgamma(static_cast<double>(plan.appearances[static_cast<std::size_t>(e)]) + 1.0);
+        log_count -=
+            std::lgamma(static_cast<double>(plan.appearances[static_cast<std::size_t>(e)]) + 1.0);
     }
     for (int c = 0; c < plan.classes; ++c) {
-        log_count -= std::lgamma(static_cast<double>(plan.class_size[static_cast<std::size_t>(c)]) + 1.0);
+        log_count -=
+            std::lgamma(static_cast<double>(plan.class_size[static_cast<std::size_t>(c)]) + 1.0);
     }
     count.approximate = std::exp(log_count);
     if (const std::optional<std::uint64_t> exact = completions(root(plan), plan)) {
@@ -319,7 +323,8 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress*
     }
     {
         std::unique_lock<std::mutex> lock(shared.mutex);
-        while (!shared.finished.wait_for(lock, progress_interval, [&] { return shared.running == 0; })) {
+        while (!shared.finished.wait_for(lock, progress_interval,
+                                         [&] { return shared.running == 0; })) {
             if (progress != nullptr) {
                 lock.unlock();
                 progress->settled(shared.settled.load());

@@ -13,9 +13,9 @@ namespace chiasm {
 // How many arrangements the count visits: s! / (prod c_e! x prod k_c!),
 // k_c the number of elements with count c.
 struct ArrangementCount {
-    bool fits = false;          // exact holds the number; it is below 2^64
+    bool fits = false;  // exact holds the number; it is below 2^64
     std::uint64_t exact = 0;
-    double approximate = 0.0;   // the number as a double, also where it does not fit
+    double approximate = 0.0;  // the number as a double, also where it does not fit
 };
 ArrangementCount distinct_arrangements(const Chiasm& chiasm);
 

@@ -6,8 +6,8 @@
 
 #include "console/text_output.h"
 #include "likelihood/chiasm.h"
-#include "likelihood/closed_form.h"
 #include "likelihood/chiastic_likelihood.h"
+#include "likelihood/closed_form.h"
 #include "likelihood/depth_search.h"
 #include "likelihood/estimate.h"
 #include "likelihood/exact_count.h"

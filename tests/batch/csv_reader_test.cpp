@@ -22,7 +22,12 @@ const Case cases[] = {
     {"no last line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}, {}},
     {"empty fields", ",,\n", {{"", "", ""}}, {1}, {}},
     {"empty lines skipped", "a\n\n\r\nb\n", {{"a"}, {"b"}}, {1, 4}, {}},
-    {"byte order mark", "\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}, {1}, {}},
+    {"byte order mark",
+     "\xEF\xBB\xBF"
+     "a,b\n",
+     {{"a", "b"}},
+     {1},
+     {}},
     {"quoted comma and quote", "\"x, \"\"y\"\"\",z\n", {{"x, \"y\"", "z"}}, {1}, {}},
     {"quoted line ends kept", "\"1\r\n2\n3\",b\nc\n", {{"1\r\n2\n3", "b"}, {"c"}}, {1, 4}, {}},
     {"quoted empty", "\"\",a\n", {{"", "a"}}, {1}, {}},

@@ -77,8 +77,9 @@ Row random_row(Draw& draw, int index) {
     row.closed = all_two && draw.chance(50);
     if (!row.closed) {
         // Mostly small; now and then enough that the estimate runs on all cores.
-        row.r = draw.chance(5) ? draw.between(100000, 300000)
-                               : draw.chance(20) ? draw.between(1, 40) : draw.between(41, 20000);
+        row.r = draw.chance(5)    ? draw.between(100000, 300000)
+                : draw.chance(20) ? draw.between(1, 40)
+                                  : draw.between(41, 20000);
         row.asks_d = pairs > n;
         row.d = row.asks_d && draw.chance(50) ? draw.between(0, pairs - n) : 0;
     }
@@ -127,7 +128,8 @@ std::string run(const std::string& command) {
     EXPECT_NE(pipe, nullptr) << command;
     std::string out;
     char buffer[4096];
-    for (std::size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    for (std::size_t got;
+         pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
         out.append(buffer, got);
     }
     EXPECT_EQ(pipe == nullptr ? -1 : pclose(pipe), 0) << command;
@@ -181,19 +183,22 @@ TEST(DialogueAgreement, EveryRowShowsWhatAFreshDialogueRunShows) {
     std::getline(batch, line);  // the header
     const std::vector<std::string> names = split_csv_line(line);
     const auto column = [&](const char* name) {
-        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) -
+                                        names.begin());
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(std::getline(batch, line)) << row.label;
         const std::vector<std::string> fields = split_csv_line(line);
         ASSERT_EQ(fields.size(), names.size()) << line;
         write_file(dir + "agreement.in", dialogue_answers(row));
-        const std::string out = run(std::string(CHIASM_DIALOGUE_PROGRAM) + " < " + dir + "agreement.in");
+        const std::string out =
+            run(std::string(CHIASM_DIALOGUE_PROGRAM) + " < " + dir + "agreement.in");
         const std::string L = dialogue_field(out, "Reordering likelihood L  =");
         const std::size_t after_L = out.find("Reordering likelihood L  =");
         ASSERT_FALSE(L.empty()) << out;
         EXPECT_EQ(shown(fields[column("L")]), L) << row.label;
-        EXPECT_EQ(shown(fields[column("L_margin")]), dialogue_field(out, "Margin of error (+ or -) =", after_L))
+        EXPECT_EQ(shown(fields[column("L_margin")]),
+                  dialogue_field(out, "Margin of error (+ or -) =", after_L))
             << row.label;
         if (row.p) {
             const std::size_t after_P = out.find("Chiastic likelihood P    =");

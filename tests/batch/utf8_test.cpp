@@ -14,13 +14,13 @@ const Validity validity[] = {
     {"", 0},
     {"plain", 5},
     {"Gen\xC3\xA8se \xE2\x80\x94 \xF0\x9F\x93\x9C", 16},
-    {"a\xFF", 1},            // never a lead byte
-    {"a\xC0\xAF", 1},        // overlong
-    {"\xE0\x80\xAF", 0},     // overlong, three bytes
-    {"x\xED\xA0\x80", 1},    // a surrogate
-    {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
-    {"ab\xE2\x80", 2},       // cut short
-    {"\x80", 0},             // a lone continuation
+    {"a\xFF", 1},             // never a lead byte
+    {"a\xC0\xAF", 1},         // overlong
+    {"\xE0\x80\xAF", 0},      // overlong, three bytes
+    {"x\xED\xA0\x80", 1},     // a surrogate
+    {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+    {"ab\xE2\x80", 2},        // cut short
+    {"\x80", 0},              // a lone continuation
 };
 
 TEST(Utf8, FindsTheFirstInvalidByte) {
@@ -31,7 +31,9 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
 
 TEST(Utf8, EscapesEveryControlCharacterAndNothingElse) {
     EXPECT_EQ(escape_controls("a\tb\r\n\x1B[31m\x7F"), "a\\x09b\\x0D\\x0A\\x1B[31m\\x7F");
-    EXPECT_EQ(escape_controls("\xC2\x85\xC2\x9B" "1m"), "\\u{0085}\\u{009B}1m");
+    EXPECT_EQ(escape_controls("\xC2\x85\xC2\x9B"
+                              "1m"),
+              "\\u{0085}\\u{009B}1m");
     EXPECT_EQ(escape_controls("back\\slash"), "back\\\\slash");
     EXPECT_EQ(escape_controls("Gen\xC3\xA8se \xC2\xA0"), "Gen\xC3\xA8se \xC2\xA0");
 }

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "likelihood_fixtures.h"
 #include "likelihood/likelihood.h"
+#include "likelihood_fixtures.h"
 
 namespace chiasm {
 namespace {
@@ -43,7 +43,8 @@ Chiasm make(const Description& description) {
     }
     Chiasm chiasm;
     EXPECT_TRUE(build_chiasm(static_cast<int>(description.chiastic.size()),
-                             static_cast<int>(description.nonchiastic.size()), appearances, chiasm));
+                             static_cast<int>(description.nonchiastic.size()), appearances,
+                             chiasm));
     set_duplicate_levels(chiasm, description.d);
     return chiasm;
 }
@@ -55,12 +56,14 @@ struct Fraction {
 
 // Every distinct order of the label sequence, each decided by deepest_level.
 Fraction brute_force(const Chiasm& chiasm) {
-    std::vector<int> order(chiasm.labels.label.begin() + 1, chiasm.labels.label.begin() + 1 + chiasm.s);
+    std::vector<int> order(chiasm.labels.label.begin() + 1,
+                           chiasm.labels.label.begin() + 1 + chiasm.s);
     Fraction f{0, 0};
     do {
         const testing::GivenRearrangement x(order);
         // Labels above the last one that occurs do not change the search.
-        f.reached += x.depth(chiasm.search_depth, chiasm.reuse_elements) >= chiasm.target_levels ? 1 : 0;
+        f.reached +=
+            x.depth(chiasm.search_depth, chiasm.reuse_elements) >= chiasm.target_levels ? 1 : 0;
         ++f.all;
     } while (std::next_permutation(order.begin(), order.end()));
     return f;
@@ -70,11 +73,11 @@ Fraction brute_force(const Chiasm& chiasm) {
 // enough to settle subtrees (s >= 2T + 4) and without; with reuse and
 // without; with classes of equal counts and one of a kind.
 const Description descriptions[] = {
-    {{2, 2, 3}, {2}, 0},    {{2, 2, 3}, {2}, 1},  {{2, 2}, {3, 3}, 0},  {{2, 2}, {3, 3}, 1},
-    {{2, 2}, {3, 3}, 3},    {{3, 3}, {2}, 0},     {{3, 3}, {2}, 2},     {{4, 4}, {}, 0},
-    {{4, 4}, {}, 2},        {{2, 3, 4}, {}, 1},   {{2}, {2, 2, 2, 2}, 0}, {{2}, {4, 4}, 0},
-    {{2}, {4, 4}, 2},       {{5, 5}, {}, 3},      {{2, 2, 2, 2, 2}, {}, 0}, {{2, 2}, {2, 2, 2}, 0},
-    {{3}, {3, 2, 2}, 1},    {{2, 2, 2}, {4}, 2},
+    {{2, 2, 3}, {2}, 0}, {{2, 2, 3}, {2}, 1}, {{2, 2}, {3, 3}, 0},      {{2, 2}, {3, 3}, 1},
+    {{2, 2}, {3, 3}, 3}, {{3, 3}, {2}, 0},    {{3, 3}, {2}, 2},         {{4, 4}, {}, 0},
+    {{4, 4}, {}, 2},     {{2, 3, 4}, {}, 1},  {{2}, {2, 2, 2, 2}, 0},   {{2}, {4, 4}, 0},
+    {{2}, {4, 4}, 2},    {{5, 5}, {}, 3},     {{2, 2, 2, 2, 2}, {}, 0}, {{2, 2}, {2, 2, 2}, 0},
+    {{3}, {3, 2, 2}, 1}, {{2, 2, 2}, {4}, 2},
 };
 
 class ExactCount : public ::testing::TestWithParam<Description> {};
