@@ -8,7 +8,7 @@ namespace chiasm::batch {
 
 ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_limit) {
     CLI::App app{"chiasm-batch: the statistics of many chiasms from a table", "chiasm-batch"};
-    app.set_version_flag("--version", std::string("chiasm-batch version ") + CHIASM_VERSION);
+    app.set_version_flag("--version", std::string("chiasm-batch ") + CHIASM_VERSION);
     BatchOptions options;
     options.exact_limit = default_exact_limit;
 
@@ -57,7 +57,7 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
         write_piece(1, app.help());
         return ParsedCommand{std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        write_piece(1, std::string("chiasm-batch version ") + CHIASM_VERSION + "\n");
+        write_piece(1, std::string("chiasm-batch ") + CHIASM_VERSION + "\n");
         return ParsedCommand{std::nullopt, 0};
     } catch (const CLI::ParseError& error) {
         write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" +

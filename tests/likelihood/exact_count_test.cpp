@@ -45,6 +45,8 @@ Chiasm make(const Description& description) {
     EXPECT_TRUE(build_chiasm(static_cast<int>(description.chiastic.size()),
                              static_cast<int>(description.nonchiastic.size()), appearances,
                              chiasm));
+    // n + d within the pair capacity: beyond it set_duplicate_levels has no meaning.
+    EXPECT_TRUE(duplicate_levels_fit(chiasm, description.d)) << "d = " << description.d;
     set_duplicate_levels(chiasm, description.d);
     return chiasm;
 }
@@ -74,9 +76,9 @@ Fraction brute_force(const Chiasm& chiasm) {
 // without; with classes of equal counts and one of a kind.
 const Description descriptions[] = {
     {{2, 2, 3}, {2}, 0}, {{2, 2, 3}, {2}, 1}, {{2, 2}, {3, 3}, 0},      {{2, 2}, {3, 3}, 1},
-    {{2, 2}, {3, 3}, 3}, {{3, 3}, {2}, 0},    {{3, 3}, {2}, 2},         {{4, 4}, {}, 0},
+    {{2, 2}, {3, 3}, 2}, {{3, 3}, {2}, 0},    {{3, 3}, {2}, 1},         {{4, 4}, {}, 0},
     {{4, 4}, {}, 2},     {{2, 3, 4}, {}, 1},  {{2}, {2, 2, 2, 2}, 0},   {{2}, {4, 4}, 0},
-    {{2}, {4, 4}, 2},    {{5, 5}, {}, 3},     {{2, 2, 2, 2, 2}, {}, 0}, {{2, 2}, {2, 2, 2}, 0},
+    {{2}, {4, 4}, 2},    {{5, 5}, {}, 2},     {{2, 2, 2, 2, 2}, {}, 0}, {{2, 2}, {2, 2, 2}, 0},
     {{3}, {3, 2, 2}, 1}, {{2, 2, 2}, {4}, 2},
 };
 
