@@ -40,6 +40,7 @@ test: build
 run: program
 	@"$(BUILD)/chiasm"
 
+bench: NEEDS = batch
 bench: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
@@ -69,7 +70,7 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
-# Line and function coverage of console/ and likelihood/ by the whole suite.
+# Line and function coverage of console/, likelihood/ and batch/ by the whole suite.
 coverage:
 	@$(SETUP) test checked
 	CLANG=$(or $(CLANG),clang++) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/coverage.sh build-coverage

@@ -21,8 +21,10 @@ elements return in mirrored order. Given the counts of a passage's
 chiastic and nonchiastic elements, it gives the reordering likelihood L,
 exact for a simple chiasm and otherwise estimated from random
 rearrangements, and the chiastic likelihood P of a longer text, each with
-its margin of error. The likelihood library and its headers come with it,
-for find_package(chiasm) and pkg-config.")
+its margin of error. chiasm-batch computes many chiasms from CSV tables,
+with exact L by counting where it can be had and confidence intervals,
+and writes CSV, JSON Lines or an aligned table. The likelihood library and
+its headers come with them, for find_package(chiasm) and pkg-config.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)

@@ -74,4 +74,22 @@ short_seconds=$((seconds - long_seconds))
 fuzz answer_reader answer_reader "$short_seconds" 4096 10 "$seeds"
 fuzz answer_reader_long answer_reader "$long_seconds" 1048576 5 "$long_seeds"
 fuzz dialogue dialogue "$seconds" 4096 10 "$seeds"
+
+# chiasm-batch, where the fuzz build has it: the CSV reader on the golden
+# tables, and the whole program on them behind a first byte that picks the
+# output format (0 CSV, 1 JSON Lines, 6 the table with its chart).
+if [ -x "$build/fuzz/fuzz_batch" ]; then
+    csv_seeds="$build/fuzz-seeds-csv"
+    batch_seeds="$build/fuzz-seeds-batch"
+    mkdir -p "$csv_seeds" "$batch_seeds"
+    for table in "$source_dir"/tests/batch/cases/*.csv; do
+        name=$(basename "$table" .csv)
+        cp "$table" "$csv_seeds/"
+        for format in 0 1 6; do
+            { printf "\\$format"; cat "$table"; } >"$batch_seeds/$name-$format"
+        done
+    done
+    fuzz csv_reader csv_reader "$seconds" 4096 10 "$csv_seeds"
+    fuzz batch batch "$seconds" 4096 10 "$batch_seeds"
+fi
 exit "$status"

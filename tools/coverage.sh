@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Source coverage of console/ and likelihood/ by the whole test suite: unit
-# tests, transcripts and fault scripts. The calculator ends by _exit, which
+# Source coverage of console/ and likelihood/ (and batch/, where
+# chiasm-batch is built) by the whole test suite: unit tests, transcripts,
+# golden tables and fault scripts. The calculator ends by _exit, which
 # skips the profile runtime's exit handler, so counters are kept in the
 # profile file as they change (continuous mode, the "%c" below).
 # Usage: coverage.sh [BUILD_DIR]; the report lands in BUILD_DIR/html.
@@ -21,11 +22,16 @@ LLVM_PROFILE_FILE="$profiles/%c%p.profraw" ctest --test-dir "$build" -j "$jobs" 
 "$llvm_bin/llvm-profdata" merge -sparse "$profiles"/*.profraw -o "$build/coverage.profdata"
 
 objects=("$build/chiasm" -object "$build/tests/console_tests" -object "$build/tests/likelihood_tests")
-for dir in console likelihood; do
+dirs=(console likelihood)
+if [ -x "$build/chiasm-batch" ]; then
+    objects+=(-object "$build/chiasm-batch" -object "$build/tests/batch_tests")
+    dirs+=(batch)
+fi
+for dir in "${dirs[@]}"; do
     echo "== src/$dir"
     "$llvm_bin/llvm-cov" report "${objects[@]}" -instr-profile="$build/coverage.profdata" \
         "src/$dir"
 done
 "$llvm_bin/llvm-cov" show "${objects[@]}" -instr-profile="$build/coverage.profdata" \
-    -format=html -output-dir="$build/html" -show-line-counts-or-regions src/console src/likelihood
+    -format=html -output-dir="$build/html" -show-line-counts-or-regions "${dirs[@]/#/src/}"
 echo "Line by line: $build/html/index.html"

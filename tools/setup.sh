@@ -4,28 +4,31 @@
 # fails. Says nothing and leaves apt-get alone when nothing is missing.
 # Usage: setup.sh JOB...
 #   build    cmake, g++, make: the calculator (make run)
-#   package  build, and the Debian package tools dpkg-dev and file (make
+#   batch    build, and the libraries of chiasm-batch: CLI11, nlohmann-json
+#            and Boost.Math
+#   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
 #   test     package, and GoogleTest, perl and pkg-config (make test)
-#   checked  clang with its sanitizer and fuzzer runtimes, llvm-cov and
-#            llvm-profdata of the same version (make sanitize, tsan, fuzz,
-#            coverage, reproducible)
-#   lint     clang-format and clang-tidy (make lint)
+#   checked  batch, and clang with its sanitizer and fuzzer runtimes,
+#            llvm-cov and llvm-profdata of the same version (make sanitize,
+#            tsan, fuzz, coverage, reproducible)
+#   lint     batch, and clang-format and clang-tidy (make lint)
 #   ci       all of these, and lintian for the package check
 set -euo pipefail
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(build)
-want_build=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
+want_build=0 want_batch=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
 for job in "${jobs[@]}"; do
     case $job in
     build) want_build=1 ;;
-    package) want_build=1 want_package=1 ;;
-    test) want_build=1 want_package=1 want_test=1 ;;
-    checked) want_build=1 want_checked=1 ;;
-    lint) want_build=1 want_lint=1 ;;
-    ci) want_build=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1 ;;
-    *) echo "setup.sh: unknown job '$job' (build, package, test, checked, lint or ci)" >&2; exit 2 ;;
+    batch) want_build=1 want_batch=1 ;;
+    package) want_build=1 want_batch=1 want_package=1 ;;
+    test) want_build=1 want_batch=1 want_package=1 want_test=1 ;;
+    checked) want_build=1 want_batch=1 want_checked=1 ;;
+    lint) want_build=1 want_batch=1 want_lint=1 ;;
+    ci) want_build=1 want_batch=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1 ;;
+    *) echo "setup.sh: unknown job '$job' (build, batch, package, test, checked, lint or ci)" >&2; exit 2 ;;
     esac
 done
 
@@ -33,8 +36,13 @@ missing=()
 need_command() {  # COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || missing+=("$2")
 }
+# SETUP_INCLUDE_DIRS: where headers are looked for (the tests make up their own).
 need_header() {  # HEADER PACKAGE
-    [ -f "/usr/include/$1" ] || [ -f "/usr/local/include/$1" ] || missing+=("$2")
+    local dir
+    for dir in ${SETUP_INCLUDE_DIRS:-/usr/include /usr/local/include}; do
+        [ -f "$dir/$1" ] && return 0
+    done
+    missing+=("$2")
 }
 
 # Each round lists what is missing in `missing`; the packages of the
@@ -46,6 +54,11 @@ first_round() {
         need_command cmake cmake
         need_command g++ g++
         need_command make make
+    fi
+    if [ "$want_batch" = 1 ]; then
+        need_header CLI/CLI.hpp libcli11-dev
+        need_header nlohmann/json.hpp nlohmann-json3-dev
+        need_header boost/math/distributions/beta.hpp libboost-math-dev
     fi
     if [ "$want_package" = 1 ]; then
         need_command dpkg-shlibdeps dpkg-dev

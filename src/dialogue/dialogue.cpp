@@ -79,16 +79,6 @@ struct Answers {
 
 bool is_yes(char answer) { return answer == 'y' || answer == 'Y'; }
 
-// L = 1 / (1 x 3 x ... x (2n - 1)), divided step by step so that it rounds
-// the same way on every platform; the closed form has no margin.
-LikelihoodResult exact_simple_likelihood(std::int32_t n) {
-    double likelihood = 1.0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        likelihood = likelihood / static_cast<double>(2 * i - 1);
-    }
-    return LikelihoodResult{likelihood, 0.0};
-}
-
 // One run of the dialogue on one console: every answer goes through the
 // run's one AnswerReader, every text through the console.
 class Dialogue {

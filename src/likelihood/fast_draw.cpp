@@ -85,6 +85,11 @@ void build_count_table(DecisionWorkspace& w) {
     }
 }
 
+void load_labels(DecisionWorkspace& w, const std::uint8_t* labels) {
+    std::memcpy(w.label + 1, labels + 1, static_cast<std::size_t>(w.s));
+    index_labels(w);
+}
+
 void load_rearrangement(DecisionWorkspace& w, const LabelSequence& x,
                         const Appearances& appearances, int s, int element_count) {
     assert(s >= 1 && s <= max_occurrences && element_count <= max_elements);

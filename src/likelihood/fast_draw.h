@@ -3,6 +3,8 @@
 // library, its tests and benchmarks.
 #pragma once
 
+#include <cstdint>
+
 #include "likelihood/chiasm.h"
 #include "likelihood/decision_workspace.h"
 #include "likelihood/generator.h"
@@ -21,6 +23,10 @@ void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGener
 
 // Fills w.count for the rearrangement in the workspace.
 void build_count_table(DecisionWorkspace& w);
+
+// Takes labels[1..s] as the rearrangement of a workspace prepared from a
+// plan, as if drawn: for counting every arrangement.
+void load_labels(DecisionWorkspace& w, const std::uint8_t* labels);
 
 // Loads a given rearrangement (positions 1..s) into the workspace, as if
 // drawn: for tests, and for deciding one rearrangement alone.

@@ -1,13 +1,16 @@
 // Likelihood computations: the uniform generator, random rearrangements,
 // the search for the deepest mirrored structure with the estimate of the
-// reordering likelihood L, and the chiastic likelihood P.
+// reordering likelihood L, L in closed form and counted exactly, and the
+// chiastic likelihood P.
 #pragma once
 
 #include "console/text_output.h"
 #include "likelihood/chiasm.h"
 #include "likelihood/chiastic_likelihood.h"
+#include "likelihood/closed_form.h"
 #include "likelihood/depth_search.h"
 #include "likelihood/estimate.h"
+#include "likelihood/exact_count.h"
 #include "likelihood/generator.h"
 #include "likelihood/likelihood_result.h"
 #include "likelihood/limits.h"

@@ -3,8 +3,9 @@
 # temporary root; tgz: by tar) and checks it: its fields (deb), exactly the
 # files of installed_files.txt, the man page, the road transcript byte for
 # byte from the unpacked program, and (deb) the consumer program built
-# against the unpacked library.
-# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX
+# against the unpacked library. With BATCH ON, also chiasm-batch, its man
+# page and a golden table from it.
+# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX BATCH
 set -u
 kind=$1
 out=$2
@@ -12,6 +13,7 @@ source_dir=$3
 version=$4
 libdir=$5
 cxx=$6
+batch=$7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -49,9 +51,15 @@ tgz)
 esac
 
 bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
-    "$kind" || failed=1
+    "$kind" "$batch" || failed=1
 gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
     fail "the packed man page is not chiasm.1"
+if [ "$batch" = ON ]; then
+    gzip -dc "$prefix/share/man/man1/chiasm-batch.1.gz" | cmp -s - "$source_dir/chiasm-batch.1" ||
+        fail "the packed man page is not chiasm-batch.1"
+    bash "$source_dir/tests/batch/run_case.sh" "$prefix/bin/chiasm-batch" \
+        "$source_dir/tests/batch/cases/road_csv" || fail "the unpacked chiasm-batch differs on road_csv"
+fi
 cmp -s "$prefix/share/doc/chiasm/copyright" "$source_dir/LICENSE" ||
     fail "the copyright file is not the licence"
 

@@ -7,10 +7,12 @@ set -u
 setup="$1/tools/setup.sh"
 bash=$(command -v bash)
 ln=$(command -v ln)
+mkdir=$(command -v mkdir)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each case: name | job | tools present | uid | apt-get (yes, none, or
+# Each case: name | job | tools present (a name with a slash is a header
+# under the made-up include directory) | uid | apt-get (yes, none, or
 # inert: installs nothing) | status | standard error | apt-get's calls.
 # \n in the last two stands for a line end.
 cases=(
@@ -19,34 +21,49 @@ cases=(
 "missing, as root|build|g++ make|0|yes|0||update\ninstall -y --no-install-recommends cmake\n"
 "install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
 "no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
-"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, package, test, checked, lint or ci)\n|"
+"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, test, checked, lint or ci)\n|"
+"batch libraries there|batch|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|0|yes|0||"
+"batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev\n"
+"batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
+"build needs no batch library|build|cmake g++ make|0|yes|0||"
 )
 
 failed=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name job tools uid apt status err calls <<<"$entry"
     bin="$work/bin"
-    rm -rf "$bin" "$work/apt.log"
-    mkdir -p "$bin"
+    include="$work/include"
+    rm -rf "$bin" "$include" "$work/apt.log"
+    mkdir -p "$bin" "$include"
     : >"$work/apt.log"
     for tool in $tools; do
-        ln -s "$(command -v "$tool")" "$bin/$tool"
+        case $tool in
+        */*) mkdir -p "$include/${tool%/*}" && : >"$include/$tool" ;;
+        *) ln -s "$(command -v "$tool")" "$bin/$tool" ;;
+        esac
     done
     printf '#!%s\necho %s\n' "$bash" "$uid" >"$bin/id"
     if [ "$apt" != none ]; then
-        # The stand-in links the tool of each package named after the options.
+        # The stand-in links the tool of each package named after the
+        # options, or makes the header of a library package.
         cat >"$bin/apt-get" <<STUB
 #!$bash
 echo "\$*" >>"$work/apt.log"
 [ "\$1" = install ] && [ "$apt" = yes ] || exit 0
+header() { $mkdir -p "$include/\${1%/*}" && : >"$include/\$1"; }
 for package in "\$@"; do
-    case \$package in -*|install) continue ;; esac
-    $ln -s "\$(PATH="$PATH" command -v "\$package")" "$bin/\$package"
+    case \$package in
+    -*|install) ;;
+    libcli11-dev) header CLI/CLI.hpp ;;
+    nlohmann-json3-dev) header nlohmann/json.hpp ;;
+    libboost-math-dev) header boost/math/distributions/beta.hpp ;;
+    *) $ln -s "\$(PATH="$PATH" command -v "\$package")" "$bin/\$package" ;;
+    esac
 done
 STUB
     fi
     chmod +x "$bin"/*
-    PATH="$bin" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
+    PATH="$bin" SETUP_INCLUDE_DIRS="$include" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
     actual_status=$?
     problems=()
     [ "$actual_status" = "$status" ] || problems+=("status $actual_status, not $status")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A fresh build tree with GoogleTest out of reach: `make program` must
-# configure it and build the calculator alone, and `make run` must then run
-# the dialogue (here on the road transcript) byte for byte.
+# A fresh build tree with GoogleTest and chiasm-batch's libraries (CLI11,
+# nlohmann-json, Boost) out of reach: `make program` must configure it and
+# build the calculator alone, and `make run` must then run the dialogue
+# (here on the road transcript) byte for byte.
 # Usage: without_gtest.sh SOURCE_DIR CXX [CMAKE_FLAG...]
 set -u
 source_dir=$1
@@ -13,7 +14,9 @@ trap 'rm -rf "$work"' EXIT
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
 build="$work/build"
-flags="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_CXX_COMPILER=$cxx $*"
+flags="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON"
+flags+=" -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON -DCMAKE_DISABLE_FIND_PACKAGE_Boost=ON"
+flags+=" -DCMAKE_CXX_COMPILER=$cxx $*"
 if ! make -C "$source_dir" --no-print-directory program BUILD="$build" \
         CMAKE_FLAGS="$flags" >"$work/log" 2>&1; then
     tail -n 40 "$work/log"
@@ -24,9 +27,11 @@ fi
 failed=0
 grep -q "GoogleTest not found" "$work/log" ||
     { echo "configured without saying that GoogleTest is missing"; failed=1; }
+grep -q "chiasm-batch: not built; missing CLI11" "$work/log" ||
+    { echo "configured without saying that chiasm-batch is left out"; failed=1; }
 # Only the calculator and its libraries: no test or bench program.
 for other in tests/likelihood_tests tests/console_tests tests/allocation_tests \
-             bench/estimate_bench; do
+             tests/batch_tests bench/estimate_bench chiasm-batch; do
     [ ! -e "$build/$other" ] || { echo "built $other as well"; failed=1; }
 done
 bash "$source_dir/tests/transcripts/run_transcript.sh" "$build/chiasm" \

@@ -1,0 +1,29 @@
+#include "batch/descriptor_output.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace chiasm::batch {
+
+int write_piece(int fd, std::string_view piece) {
+    const char* data = piece.data();
+    std::size_t size = piece.size();
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace chiasm::batch

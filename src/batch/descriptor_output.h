@@ -1,0 +1,13 @@
+// Whole pieces to a file descriptor, one write per piece where the system
+// takes it at once.
+#pragma once
+
+#include <string_view>
+
+namespace chiasm::batch {
+
+// Writes all of `piece` to `fd`, retrying what a partial or interrupted
+// write left over. Returns 0, or the errno value of the refused write.
+int write_piece(int fd, std::string_view piece);
+
+}  // namespace chiasm::batch

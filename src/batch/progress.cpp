@@ -1,0 +1,109 @@
+#include "batch/progress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "batch/descriptor_output.h"
+
+namespace chiasm::batch {
+
+namespace {
+
+// Ten redraws a second are enough to see it move and cost nothing.
+constexpr auto redraw_interval = std::chrono::milliseconds(100);
+
+std::string rate_text(double rate) {
+    char text[32];
+    if (rate >= 1e9) {
+        std::snprintf(text, sizeof text, "%.1f G/s", rate / 1e9);
+    } else if (rate >= 1e6) {
+        std::snprintf(text, sizeof text, "%.1f M/s", rate / 1e6);
+    } else if (rate >= 1e3) {
+        std::snprintf(text, sizeof text, "%.1f k/s", rate / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f /s", rate);
+    }
+    return text;
+}
+
+std::string duration_text(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        return "--:--:--";
+    }
+    const long long whole = std::llround(std::min(seconds, 359999.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
+    return text;
+}
+
+}  // namespace
+
+Progress::Progress(bool shown, std::size_t rows, double work, int fd)
+    : shown_(shown), rows_(rows), work_(work), fd_(fd) {}
+
+std::string Progress::line(std::size_t done, std::size_t rows, double share, double rate,
+                           double seconds_left) {
+    char head[96];
+    std::snprintf(head, sizeof head, "rows %zu/%zu  row %3.0f%%  ", done, rows,
+                  std::floor(std::clamp(share, 0.0, 1.0) * 100.0));
+    std::string out = head;
+    out += rate_text(rate);
+    out += "  left ";
+    out += duration_text(seconds_left);
+    return out;
+}
+
+void Progress::row_share(double share, double row_work) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    share_ = share;
+    current_work_ = row_work;
+    show(false);
+}
+
+void Progress::row_done(double row_work) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    done_work_ += row_work;
+    share_ = 0.0;
+    current_work_ = 0.0;
+    show(false);
+}
+
+void Progress::finish() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (shown_ && last_width_ > 0) {
+        std::string blank(last_width_ + 2, ' ');
+        blank.front() = '\r';
+        blank.back() = '\r';
+        static_cast<void>(write_piece(fd_, blank));
+        last_width_ = 0;
+    }
+}
+
+void Progress::show(bool force) {
+    if (!shown_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - last_shown_ < redraw_interval) {
+        return;
+    }
+    last_shown_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double done = done_work_ + share_ * current_work_;
+    const double rate = seconds > 0 ? done / seconds : 0.0;
+    const double left = rate > 0 ? (work_ - done) / rate : -1.0;
+    std::string text = "\r";
+    text += line(done_, rows_, share_, rate, left);
+    const std::size_t width = text.size() - 1;
+    if (width < last_width_) {
+        text.append(last_width_ - width, ' ');  // cover the longer line before
+    }
+    last_width_ = width;
+    // A failed write to standard error has nowhere to be reported.
+    static_cast<void>(write_piece(fd_, text));
+}
+
+}  // namespace chiasm::batch

@@ -1,0 +1,94 @@
+#include "batch/row_compute.h"
+
+#include <chrono>
+#include <numeric>
+
+#include "likelihood/chiastic_likelihood.h"
+#include "likelihood/closed_form.h"
+#include "likelihood/estimate.h"
+#include "likelihood/generator.h"
+
+namespace chiasm::batch {
+
+namespace {
+
+void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
+                  RowResult& result) {
+    // A fresh generator per row, as at the start of a dialogue run: no row
+    // depends on another or on their order.
+    UniformGenerator generator;
+    generator.seed_word = -settings.seed;
+    EstimateOptions options;
+    options.threads = settings.threads;
+    options.histogram = true;
+    options.rearrangement_cap = settings.rearrangement_cap;
+    const ReorderingEstimate estimate =
+        estimate_reordering_likelihood(row.chiasm, row.r, generator, marks, options);
+    if (estimate.status == EstimateStatus::out_of_memory) {
+        result.status = RowStatus::out_of_memory;
+        return;
+    }
+    result.counted = true;
+    result.K = static_cast<std::uint64_t>(estimate.reached);
+    result.r = static_cast<std::uint64_t>(estimate.rearrangements);
+    result.L = estimate.result;
+    result.L_interval =
+        clopper_pearson(estimate.reached, estimate.rearrangements, settings.confidence);
+    for (int k = 1; k <= row.chiasm.search_depth; ++k) {
+        result.histogram.push_back(estimate.histogram.exactly[static_cast<std::size_t>(k)]);
+    }
+}
+
+void count_row(const ChiasmRow& row, const ComputeSettings& settings, CountProgress& counted,
+               RowResult& result) {
+    ExactOptions options;
+    options.threads = settings.threads;
+    const ExactLikelihood exact = count_reordering_likelihood(row.chiasm, &counted, options);
+    if (exact.status != ExactStatus::done) {
+        result.status = RowStatus::out_of_memory;
+        return;
+    }
+    result.counted = true;
+    result.K = exact.reached;
+    result.r = exact.arrangements;
+    // Both below 2^53 wherever an exact count can finish, so the quotient
+    // is correctly rounded.
+    result.L.likelihood =
+        static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements);
+    result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
+    const std::uint64_t divisor = std::gcd(exact.reached, exact.arrangements);
+    result.L_fraction = std::to_string(exact.reached / divisor) + "/" +
+                        std::to_string(exact.arrangements / divisor);
+}
+
+}  // namespace
+
+RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
+                      CountProgress& counted) {
+    const auto start = std::chrono::steady_clock::now();
+    RowResult result;
+    switch (row.method) {
+    case Method::closed:
+        result.L = exact_simple_likelihood(row.chiasm.chiastic);
+        result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
+        break;
+    case Method::exact:
+        count_row(row, settings, counted, result);
+        break;
+    case Method::estimate:
+        estimate_row(row, settings, marks, result);
+        break;
+    }
+    if (result.status == RowStatus::done && row.has_p) {
+        result.P =
+            chiastic_likelihood_with_margin(row.N, row.M, result.L.likelihood, result.L.margin);
+        // P rises with L, so the ends of L's interval give the ends of P's.
+        result.P_interval = Interval{chiastic_likelihood(row.N, row.M, result.L_interval.low),
+                                     chiastic_likelihood(row.N, row.M, result.L_interval.high)};
+    }
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+}  // namespace chiasm::batch

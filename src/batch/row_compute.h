@@ -1,0 +1,47 @@
+// One row's computation: L by its method, its interval, P and its interval,
+// each from the row alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/chiasm_row.h"
+#include "batch/interval.h"
+#include "console/text_output.h"
+#include "likelihood/exact_count.h"
+#include "likelihood/likelihood_result.h"
+
+namespace chiasm::batch {
+
+struct ComputeSettings {
+    std::int32_t seed = 1;  // the stream start; 1 is the dialogue's
+    double confidence = 0.95;
+    int threads = 0;  // per row; 0: one per usable CPU
+    // r above this runs as this many (0: no cap), so that a fuzzer's
+    // arbitrary r keeps no input busy for long.
+    std::int32_t rearrangement_cap = 0;
+};
+
+enum class RowStatus { done, out_of_memory };
+
+struct RowResult {
+    RowStatus status = RowStatus::done;
+    bool counted = false;  // K and r hold: reached and drawn, or reached and all arrangements
+    std::uint64_t K = 0;
+    std::uint64_t r = 0;
+    LikelihoodResult L;
+    Interval L_interval;
+    std::string L_fraction;  // method exact: "K/r" in lowest terms
+    LikelihoodResult P;
+    Interval P_interval;
+    std::vector<std::int32_t> histogram;  // method estimate: H(1..q)
+    double seconds = 0.0;
+};
+
+// `marks` receives the estimate's progress display (40 marks a row);
+// `counted` the settled arrangements of an exact count. Neither may be null.
+RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
+                      CountProgress& counted);
+
+}  // namespace chiasm::batch

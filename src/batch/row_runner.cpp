@@ -1,0 +1,154 @@
+#include "batch/row_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace chiasm::batch {
+
+namespace {
+
+// Rows of one group: enough for every core to take many, few enough that
+// results reach the output steadily.
+constexpr std::size_t rows_per_core_in_group = 64;
+
+// The estimate's display, taken as the share of the row: it writes two
+// lines, then one mark per 40th of the rearrangements.
+class MarkShare final : public TextOutput {
+public:
+    MarkShare(Progress* progress, double work) : progress_(progress), work_(work) {}
+    void write_line(std::string_view) override {}
+    void write_text(std::string_view) override {
+        if (progress_ != nullptr) {
+            progress_->row_share(static_cast<double>(++marks_) / 40.0, work_);
+        }
+    }
+
+private:
+    Progress* progress_;
+    double work_;
+    int marks_ = 0;
+};
+
+class CountShare final : public CountProgress {
+public:
+    CountShare(Progress* progress, double work) : progress_(progress), work_(work) {}
+    void settled(std::uint64_t arrangements) override {
+        if (progress_ != nullptr && work_ > 0) {
+            progress_->row_share(static_cast<double>(arrangements) / work_, work_);
+        }
+    }
+
+private:
+    Progress* progress_;
+    double work_;
+};
+
+bool runs_side_by_side(const ChiasmRow& row) {
+    return row.method == Method::closed ||
+           (row.method == Method::estimate &&
+            static_cast<double>(row.r) * row.chiasm.s <= side_by_side_draws);
+}
+
+RowResult compute_alone(const ChiasmRow& row, const ComputeSettings& settings, Progress& progress) {
+    MarkShare marks(&progress, row_work(row));
+    CountShare counted(&progress, row_work(row));
+    RowResult result = compute_row(row, settings, marks, counted);
+    progress.row_done(row_work(row));
+    return result;
+}
+
+// Rows first..last-1 on up to `cores` threads, one core each. A thread
+// that finds no memory for a row stops, leaving its memory to the others;
+// such rows, and any left when every thread stopped, are computed again
+// alone afterwards, which gives the same bytes.
+void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::size_t last,
+                   const ComputeSettings& settings, int cores, Progress& progress,
+                   std::vector<RowResult>& results) {
+    ComputeSettings one_core = settings;
+    one_core.threads = 1;
+    std::vector<unsigned char> computed(last - first, 0);
+    std::atomic<std::size_t> next{first};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < last;) {
+            MarkShare marks(nullptr, 0.0);
+            CountShare counted(nullptr, 0.0);
+            try {
+                results[i - first] = compute_row(rows[i], one_core, marks, counted);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            if (results[i - first].status == RowStatus::out_of_memory) {
+                return;
+            }
+            computed[i - first] = 1;
+            progress.row_done(row_work(rows[i]));
+        }
+    };
+    std::vector<std::thread> crew;
+    const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(cores), last - first);
+    for (std::size_t t = 1; t < wanted; ++t) {
+        try {
+            crew.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads compute the same rows
+        }
+    }
+    work();
+    for (std::thread& thread : crew) {
+        thread.join();
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (computed[i - first] == 0) {
+            results[i - first] = compute_alone(rows[i], settings, progress);
+        }
+    }
+}
+
+}  // namespace
+
+double row_work(const ChiasmRow& row) {
+    switch (row.method) {
+    case Method::estimate:
+        return static_cast<double>(row.r);
+    case Method::exact:
+        return static_cast<double>(row.arrangements);
+    case Method::closed:
+        return 0.0;
+    }
+    return 0.0;
+}
+
+bool run_rows(const std::vector<ChiasmRow>& rows, const ComputeSettings& settings, int cores,
+              Progress& progress, const RowSink& sink) {
+    cores = std::max(1, cores);
+    const std::size_t group_limit = rows_per_core_in_group * static_cast<std::size_t>(cores);
+    std::vector<RowResult> results;
+    std::size_t i = 0;
+    while (i < rows.size()) {
+        if (!runs_side_by_side(rows[i]) || cores == 1) {
+            if (!sink(i, compute_alone(rows[i], settings, progress))) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < rows.size() && end - i < group_limit && runs_side_by_side(rows[end])) {
+            ++end;
+        }
+        results.assign(end - i, RowResult{});
+        compute_group(rows, i, end, settings, cores, progress, results);
+        for (std::size_t k = i; k < end; ++k) {
+            if (!sink(k, results[k - i])) {
+                return false;
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
+}  // namespace chiasm::batch

@@ -1,0 +1,93 @@
+#include "batch/utf8.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace chiasm::batch {
+
+namespace {
+
+// The length of the well-formed sequence at `at`, or 0.
+std::size_t sequence_length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // at most U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+std::size_t first_invalid_utf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = sequence_length(text, at);
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+    return at;
+}
+
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        char escape[12];
+        if (lead < 0x20 || lead == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", lead);
+            out += escape;
+            ++at;
+        } else if (lead == 0xC2 && at + 1 < text.size() &&
+                   static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            // U+0080..U+009F, the C1 controls: some terminals act on them.
+            std::snprintf(escape, sizeof escape, "\\u{%04X}",
+                          static_cast<unsigned>(static_cast<unsigned char>(text[at + 1])));
+            out += escape;
+            at += 2;
+        } else {
+            if (lead == '\\') {
+                out.push_back('\\');
+            }
+            out.push_back(text[at]);
+            ++at;
+        }
+    }
+    return out;
+}
+
+std::size_t display_width(std::string_view text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return width;
+}
+
+}  // namespace chiasm::batch

@@ -1,0 +1,351 @@
+// The exact count. Arrangements are enumerated position by position in a
+// canonical form: among elements of equal count, the one with the lower
+// label always appears first, so each class of relabellings is visited
+// once. Without reuse the depth of a prefix never falls as it grows, so a
+// prefix that already reaches the target settles all its completions at
+// once. The work is split into subtrees of a short common prefix, taken by
+// one thread per CPU.
+#include "likelihood/exact_count.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "likelihood/decision_workspace.h"
+#include "likelihood/fast_decision.h"
+#include "likelihood/fast_draw.h"
+#include "likelihood/storage.h"
+#include "likelihood/usable_cpus.h"
+
+namespace chiasm {
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+// Enough subtrees per thread that the last ones end together.
+constexpr std::size_t subtrees_per_thread = 256;
+// A prefix is checked only with this many positions still to fill: nearer
+// the leaves a check costs about what it can save.
+constexpr int prune_remaining = 4;
+constexpr auto progress_interval = std::chrono::milliseconds(100);
+
+// The chiasm with its elements sorted by count, so that each class of equal
+// counts is one range of labels.
+struct CountPlan {
+    int s = 0;
+    int elements = 0;
+    int target = 0;
+    bool reuse = false;
+    Appearances appearances{};
+    int classes = 0;
+    std::array<int, max_elements + 1> class_first{};  // first label of class c
+    std::array<int, max_elements + 1> class_size{};
+    DrawPlan draw;
+};
+
+struct Node {
+    int length = 0;  // positions 1..length filled
+    std::array<std::uint8_t, max_occurrences + 2> label{};
+    std::array<std::uint8_t, max_elements + 1> left{};     // occurrences still to place
+    std::array<std::uint8_t, max_elements + 1> started{};  // per class: labels begun
+};
+
+CountPlan make_plan(const Chiasm& chiasm) {
+    CountPlan plan;
+    plan.s = chiasm.s;
+    plan.elements = chiasm.elements;
+    plan.target = chiasm.target_levels;
+    plan.reuse = chiasm.reuse_elements;
+    std::vector<std::int32_t> counts(chiasm.appearances.begin() + 1,
+                                     chiasm.appearances.begin() + 1 + chiasm.elements);
+    std::sort(counts.begin(), counts.end());
+    Chiasm sorted;
+    Appearances appearances{};
+    for (int e = 1; e <= plan.elements; ++e) {
+        appearances[static_cast<std::size_t>(e)] = counts[static_cast<std::size_t>(e - 1)];
+        if (e == 1 ||
+            counts[static_cast<std::size_t>(e - 1)] != counts[static_cast<std::size_t>(e - 2)]) {
+            plan.class_first[static_cast<std::size_t>(plan.classes++)] = e;
+        }
+        ++plan.class_size[static_cast<std::size_t>(plan.classes - 1)];
+    }
+    plan.appearances = appearances;
+    build_chiasm(plan.elements, 0, appearances, sorted);
+    plan.draw = make_draw_plan(sorted);
+    return plan;
+}
+
+// C(n, k) exactly, or nothing once it passes 128 bits.
+std::optional<Wide> binomial(int n, int k) {
+    Wide value = 1;
+    for (int i = 1; i <= k; ++i) {
+        // value * (n - k + i) / i stays an integer: it is C(n - k + i, i).
+        const auto term = static_cast<unsigned>(n - k + i);  // 1 <= term <= n
+        const Wide factor = term;
+        if (value > ~Wide{0} / factor) {
+            return std::nullopt;
+        }
+        value = value * factor / static_cast<Wide>(i);
+    }
+    return value;
+}
+
+// The canonical completions of a node: the arrangements of what is left,
+// over the relabellings of the labels not yet begun.
+std::optional<std::uint64_t> completions(const Node& node, const CountPlan& plan) {
+    Wide value = 1;
+    int free = plan.s - node.length;
+    for (int e = 1; e <= plan.elements; ++e) {
+        const int left = node.left[static_cast<std::size_t>(e)];
+        const std::optional<Wide> choose = binomial(free, left);
+        if (!choose || (*choose != 0 && value > ~Wide{0} / *choose)) {
+            return std::nullopt;
+        }
+        value *= *choose;
+        free -= left;
+    }
+    for (int c = 0; c < plan.classes; ++c) {
+        const int unstarted = plan.class_size[static_cast<std::size_t>(c)] -
+                              node.started[static_cast<std::size_t>(c)];
+        for (int i = 2; i <= unstarted; ++i) {
+            value /= static_cast<Wide>(i);  // exact: the relabellings act freely
+        }
+    }
+    if (value > std::numeric_limits<std::uint64_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
+Node root(const CountPlan& plan) {
+    Node node;
+    for (int e = 1; e <= plan.elements; ++e) {
+        node.left[static_cast<std::size_t>(e)] =
+            static_cast<std::uint8_t>(plan.appearances[static_cast<std::size_t>(e)]);
+    }
+    return node;
+}
+
+// Calls visit(child) for every canonical child of `node`: an element begun
+// and not used up, or the next label of a class.
+template <class Visit>
+void for_each_child(const Node& node, const CountPlan& plan, Visit&& visit) {
+    Node child = node;
+    ++child.length;
+    for (int c = 0; c < plan.classes; ++c) {
+        const auto ci = static_cast<std::size_t>(c);
+        const int first = plan.class_first[ci];
+        const int begun = node.started[ci];
+        for (int e = first; e < first + begun + (begun < plan.class_size[ci] ? 1 : 0); ++e) {
+            const auto ei = static_cast<std::size_t>(e);
+            if (node.left[ei] == 0) {
+                continue;
+            }
+            child.label[static_cast<std::size_t>(child.length)] = static_cast<std::uint8_t>(e);
+            --child.left[ei];
+            if (e == first + begun) {
+                ++child.started[ci];
+            }
+            visit(child);
+            ++child.left[ei];
+            child.started[ci] = node.started[ci];
+        }
+    }
+}
+
+// One thread's counting: its two workspaces and its sums.
+class Counter {
+public:
+    Counter(const CountPlan& plan, DecisionWorkspace& leaf, DecisionWorkspace& prefix)
+        : plan_(plan), leaf_(leaf), prefix_(prefix) {
+        prepare_workspace(leaf_, plan_.draw);
+    }
+
+    void count(const Node& node) {
+        if (node.length == plan_.s) {
+            load_labels(leaf_, node.label.data());
+            reached_ += reaches_target(leaf_, plan_.target, plan_.reuse) ? 1 : 0;
+            ++settled_;
+            return;
+        }
+        if (!plan_.reuse && plan_.s - node.length >= prune_remaining &&
+            node.length >= 2 * plan_.target && prefix_reaches(node)) {
+            if (const std::optional<std::uint64_t> whole = completions(node, plan_)) {
+                reached_ += *whole;
+                settled_ += *whole;
+                return;
+            }
+        }
+        for_each_child(node, plan_, [this](const Node& child) { count(child); });
+    }
+
+    std::uint64_t reached() const { return reached_; }
+    std::uint64_t settled() const { return settled_; }
+
+private:
+    // Whether the filled positions alone hold a nesting of the target.
+    bool prefix_reaches(const Node& node) {
+        LabelSequence labels;
+        Appearances counts{};
+        for (int p = 1; p <= node.length; ++p) {
+            labels.label[static_cast<std::size_t>(p)] = node.label[static_cast<std::size_t>(p)];
+        }
+        for (int e = 1; e <= plan_.elements; ++e) {
+            counts[static_cast<std::size_t>(e)] = plan_.appearances[static_cast<std::size_t>(e)] -
+                                                  node.left[static_cast<std::size_t>(e)];
+        }
+        // The prefix is a sequence of its own, each element as often as it
+        // occurs there.
+        load_rearrangement(prefix_, labels, counts, node.length, plan_.elements);
+        return reaches_target(prefix_, plan_.target, false);
+    }
+
+    const CountPlan& plan_;
+    DecisionWorkspace& leaf_;
+    DecisionWorkspace& prefix_;
+    std::uint64_t reached_ = 0;
+    std::uint64_t settled_ = 0;
+};
+
+// The subtrees to hand out: every canonical prefix of one length, the
+// shortest length that gives at least `wanted` of them.
+std::vector<Node> split(const CountPlan& plan, std::size_t wanted) {
+    std::vector<Node> level{root(plan)};
+    while (level.size() < wanted && level.front().length < plan.s) {
+        std::vector<Node> next;
+        for (const Node& node : level) {
+            for_each_child(node, plan, [&next](const Node& child) { next.push_back(child); });
+        }
+        level = std::move(next);
+    }
+    return level;
+}
+
+struct SharedCount {
+    const CountPlan* plan = nullptr;
+    const std::vector<Node>* subtrees = nullptr;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> reached{0};
+    std::atomic<std::uint64_t> settled{0};
+    std::atomic<bool> out_of_memory{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;
+};
+
+void count_subtrees(SharedCount& shared) {
+    Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
+    Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
+    if (leaf && prefix) {
+        Counter counter(*shared.plan, *leaf, *prefix);
+        for (std::size_t i; (i = shared.next.fetch_add(1)) < shared.subtrees->size();) {
+            const std::uint64_t reached = counter.reached(), settled = counter.settled();
+            counter.count((*shared.subtrees)[i]);
+            shared.reached += counter.reached() - reached;
+            shared.settled += counter.settled() - settled;
+        }
+    } else {
+        shared.out_of_memory = true;  // the others take this one's share
+    }
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    --shared.running;
+    shared.finished.notify_all();
+}
+
+}  // namespace
+
+ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
+    const CountPlan plan = make_plan(chiasm);
+    ArrangementCount count;
+    double log_count = std::lgamma(static_cast<double>(plan.s) + 1.0);
+    for (int e = 1; e <= plan.elements; ++e) {
+        log_count -=
+            std::lgamma(static_cast<double>(plan.appearances[static_cast<std::size_t>(e)]) + 1.0);
+    }
+    for (int c = 0; c < plan.classes; ++c) {
+        log_count -=
+            std::lgamma(static_cast<double>(plan.class_size[static_cast<std::size_t>(c)]) + 1.0);
+    }
+    count.approximate = std::exp(log_count);
+    if (const std::optional<std::uint64_t> exact = completions(root(plan), plan)) {
+        count.fits = true;
+        count.exact = *exact;
+        count.approximate = static_cast<double>(*exact);
+    }
+    return count;
+}
+
+ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress* progress,
+                                            const ExactOptions& options) {
+    ExactLikelihood result;
+    const ArrangementCount total = distinct_arrangements(chiasm);
+    if (!total.fits) {
+        result.status = ExactStatus::too_many;
+        return result;
+    }
+    result.arrangements = total.exact;
+    const CountPlan plan = make_plan(chiasm);
+    const int threads = std::max(1, options.threads > 0 ? options.threads : usable_cpu_count());
+    const std::vector<Node> subtrees =
+        split(plan, threads > 1 ? subtrees_per_thread * static_cast<std::size_t>(threads) : 1);
+
+    SharedCount shared;
+    shared.plan = &plan;
+    shared.subtrees = &subtrees;
+    std::vector<std::thread> crew;
+    for (int t = 0; t < threads; ++t) {
+        try {
+            {
+                const std::lock_guard<std::mutex> lock(shared.mutex);
+                ++shared.running;
+            }
+            crew.emplace_back(count_subtrees, std::ref(shared));
+        } catch (const std::system_error&) {
+            const std::lock_guard<std::mutex> lock(shared.mutex);
+            --shared.running;  // fewer threads count the same
+            break;
+        }
+    }
+    if (crew.empty()) {
+        ++shared.running;
+        count_subtrees(shared);
+    }
+    {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        while (!shared.finished.wait_for(lock, progress_interval,
+                                         [&] { return shared.running == 0; })) {
+            if (progress != nullptr) {
+                lock.unlock();
+                progress->settled(shared.settled.load());
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& thread : crew) {
+        thread.join();
+    }
+    result.threads = std::max<int>(1, static_cast<int>(crew.size()));
+    if (shared.settled.load() != result.arrangements) {
+        // Every thread lacked memory for its workspaces.
+        result.status = ExactStatus::out_of_memory;
+        return result;
+    }
+    result.reached = shared.reached.load();
+    if (progress != nullptr) {
+        progress->settled(result.arrangements);
+    }
+    return result;
+}
+
+}  // namespace chiasm

@@ -1,0 +1,73 @@
+#include "batch/csv_reader.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace chiasm::batch {
+namespace {
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::int64_t> lines;        // where each record starts
+    std::vector<std::int64_t> error_lines;  // where each error is
+};
+
+// Named in the test's output instead of dumped as bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case cases[] = {
+    {"plain", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, {}},
+    {"crlf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, {}},
+    {"no last line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}, {}},
+    {"empty fields", ",,\n", {{"", "", ""}}, {1}, {}},
+    {"empty lines skipped", "a\n\n\r\nb\n", {{"a"}, {"b"}}, {1, 4}, {}},
+    {"byte order mark",
+     "\xEF\xBB\xBF"
+     "a,b\n",
+     {{"a", "b"}},
+     {1},
+     {}},
+    {"quoted comma and quote", "\"x, \"\"y\"\"\",z\n", {{"x, \"y\"", "z"}}, {1}, {}},
+    {"quoted line ends kept", "\"1\r\n2\n3\",b\nc\n", {{"1\r\n2\n3", "b"}, {"c"}}, {1, 4}, {}},
+    {"quoted empty", "\"\",a\n", {{"", "a"}}, {1}, {}},
+    {"bytes kept", "\x01\x7F\xC3\xA8\t ,x\n", {{"\x01\x7F\xC3\xA8\t ", "x"}}, {1}, {}},
+    {"quote inside unquoted", "a\"b,c\nok\n", {{"ok"}}, {2}, {1}},
+    {"text after closing quote", "\"a\"b,c\nok\n", {{"ok"}}, {2}, {1}},
+    {"lone carriage return", "a\rb\nok\n", {{"ok"}}, {2}, {1}},
+    {"unclosed quote", "ok\n\"a,\nb\n", {{"ok"}}, {1}, {2}},
+    {"errors and records in order", "x\"\ny\n\"z\"!\nw", {{"y"}, {"w"}}, {2, 4}, {1, 3}},
+};
+
+class CsvReader : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CsvReader, ReadsRecordsAndPlacesErrors) {
+    const Case& c = GetParam();
+    const CsvText text = read_csv(c.text);
+    ASSERT_EQ(text.records.size(), c.records.size());
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+        EXPECT_EQ(text.records[i].fields, c.records[i]) << "record " << i;
+        EXPECT_EQ(text.records[i].line, c.lines[i]) << "record " << i;
+    }
+    ASSERT_EQ(text.errors.size(), c.error_lines.size());
+    for (std::size_t i = 0; i < c.error_lines.size(); ++i) {
+        EXPECT_EQ(text.errors[i].line, c.error_lines[i]);
+        EXPECT_FALSE(text.errors[i].message.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CsvReader, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name)) {
+                                 name.push_back(ch == ' ' ? '_' : ch);
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace chiasm::batch

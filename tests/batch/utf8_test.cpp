@@ -1,0 +1,47 @@
+#include "batch/utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace chiasm::batch {
+namespace {
+
+struct Validity {
+    std::string text;
+    std::size_t first_invalid;
+};
+
+const Validity validity[] = {
+    {"", 0},
+    {"plain", 5},
+    {"Gen\xC3\xA8se \xE2\x80\x94 \xF0\x9F\x93\x9C", 16},
+    {"a\xFF", 1},             // never a lead byte
+    {"a\xC0\xAF", 1},         // overlong
+    {"\xE0\x80\xAF", 0},      // overlong, three bytes
+    {"x\xED\xA0\x80", 1},     // a surrogate
+    {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+    {"ab\xE2\x80", 2},        // cut short
+    {"\x80", 0},              // a lone continuation
+};
+
+TEST(Utf8, FindsTheFirstInvalidByte) {
+    for (const Validity& v : validity) {
+        EXPECT_EQ(first_invalid_utf8(v.text), v.first_invalid) << v.text;
+    }
+}
+
+TEST(Utf8, EscapesEveryControlCharacterAndNothingElse) {
+    EXPECT_EQ(escape_controls("a\tb\r\n\x1B[31m\x7F"), "a\\x09b\\x0D\\x0A\\x1B[31m\\x7F");
+    EXPECT_EQ(escape_controls("\xC2\x85\xC2\x9B"
+                              "1m"),
+              "\\u{0085}\\u{009B}1m");
+    EXPECT_EQ(escape_controls("back\\slash"), "back\\\\slash");
+    EXPECT_EQ(escape_controls("Gen\xC3\xA8se \xC2\xA0"), "Gen\xC3\xA8se \xC2\xA0");
+}
+
+TEST(Utf8, CountsCodePointsForWidth) {
+    EXPECT_EQ(display_width("Gen\xC3\xA8se"), 6U);
+    EXPECT_EQ(display_width("\xE2\x80\x94"), 1U);
+}
+
+}  // namespace
+}  // namespace chiasm::batch
