@@ -66,6 +66,8 @@ struct DecisionWorkspace {
     std::uint8_t first_in_window[64];
     std::uint8_t last_in_window[64];
     Candidate widest[max_elements + 1][max_elements];
+    // at_first[p]: the candidate whose pair starts at p.
+    std::uint8_t at_first[max_occurrences + 2];
     // inside[e]: the other candidates with two occurrences inside e's
     // outermost pair, for the window in hand.
     std::uint64_t inside[64];

@@ -75,26 +75,41 @@ void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
 // never needed first: taking the wider one and then it gives at least as
 // many levels. The pairs left go to `widest`, those that keep the most
 // other candidates inside first (the likeliest to hold the rest), then the
-// widest; returns how many.
-int keep_widest(Candidate* candidates, int count, Candidate* widest) {
-    // Ordered by first position, the pairs left have ascending last
-    // positions too.
-    std::sort(candidates, candidates + count,
-              [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
-    int kept = 0;
-    int reach = 0;
+// widest; returns how many. The candidates are read in the order of their
+// first positions off a bit set of them, with no sort: their first
+// positions differ, and the few pairs kept are placed in order as found.
+int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Candidate* widest) {
+    static_assert(max_occurrences < 4 * 64, "positions fit a set of four words");
+    std::uint64_t firsts[4] = {};
     for (int i = 0; i < count; ++i) {
-        if (candidates[i].last > reach) {
-            widest[kept++] = candidates[i];
-            reach = candidates[i].last;
-        }
+        const int p = candidates[i].first;
+        firsts[p >> 6] |= std::uint64_t{1} << (p & 63);
+        w.at_first[p] = static_cast<std::uint8_t>(i);
     }
-    std::sort(widest, widest + kept, [](const Candidate& x, const Candidate& y) {
+    const auto before = [](const Candidate& x, const Candidate& y) {
         if (x.keeps != y.keeps) {
             return x.keeps > y.keeps;
         }
         return x.last - x.first > y.last - y.first;
-    });
+    };
+    // Ordered by first position, the pairs left have ascending last
+    // positions too.
+    int kept = 0;
+    int reach = 0;
+    for (int k = 0; k < 4; ++k) {
+        for (std::uint64_t rest = firsts[k]; rest != 0; rest &= rest - 1) {
+            const Candidate& c = candidates[w.at_first[64 * k + std::countr_zero(rest)]];
+            if (c.last <= reach) {
+                continue;
+            }
+            reach = c.last;
+            int slot = kept++;
+            for (; slot > 0 && before(c, widest[slot - 1]); --slot) {
+                widest[slot] = widest[slot - 1];
+            }
+            widest[slot] = c;
+        }
+    }
     return kept;
 }
 
@@ -291,7 +306,7 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     // Each level still needed has a list of its own: the calls below fill
     // only lists of fewer levels.
     Candidate* widest = w.widest[need];
-    const int kept = keep_widest(w.candidates, count, widest);
+    const int kept = keep_widest(w, w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
         // The pair's inner window offers its `keeps` candidates only.
