@@ -16,6 +16,7 @@ struct Candidate {
     int last;   // last occurrence in the window
     int element;
     int keeps = 0;  // other candidates with a pair inside this one (distinct search)
+    std::uint64_t below = 0;  // those candidates, by element
 };
 
 struct DecisionWorkspace {

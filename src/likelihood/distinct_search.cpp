@@ -233,8 +233,9 @@ CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set avail
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
         const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
-        w.inside[c.element] = inner & ~(Set{1} << c.element);
-        c.keeps = std::popcount(w.inside[c.element]);
+        c.below = inner & ~(Set{1} << c.element);
+        w.inside[c.element] = c.below;
+        c.keeps = std::popcount(c.below);
     }
 }
 
@@ -272,14 +273,15 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
 
 // ------------------------------------------------------ the search
 
-// Is there a nesting of `need` more distinct levels inside lo..hi, none of
-// them using an element of `used`?
+// Is there a nesting of `need` more distinct levels inside lo..hi, using
+// only elements of `available`: those with a pair in lo..hi not used by a
+// level above? (A level's candidate brings the set for its inner window.)
 template <class Way>
-CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
+CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int need,
+                                       Set available) {
     if (hi - lo + 1 < 2 * need) {
         return false;
     }
-    const Set available = elements_twice_in(w, lo, hi) & ~used;
     const int count = std::popcount(available);
     if (count < need) {
         return false;
@@ -309,11 +311,13 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     const int kept = keep_widest(w, w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
-        // The pair's inner window offers its `keeps` candidates only.
-        if (c.keeps < need - 1) {
+        // The pair's inner window offers its `keeps` candidates only, and
+        // once the table is there its bound costs one look.
+        if (c.keeps < need - 1 ||
+            (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
             continue;
         }
-        if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, used | (Set{1} << c.element))) {
+        if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, c.below)) {
             return true;
         }
     }
@@ -321,17 +325,17 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     return false;
 }
 
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used);
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
 bool chain_portable(const Set* inside, Set left, int need, int& budget);
 CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                   Set used);
+                                                   Set available);
 CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, Set left, int need,
                                                  int& budget);
 
 // The two ways the body recurses, each into its own compiled copy.
 struct Portable {
-    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-        return nesting_portable(w, lo, hi, need, used);
+    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+        return nesting_portable(w, lo, hi, need, available);
     }
     static bool chain(const Set* inside, Set left, int need, int& budget) {
         return chain_portable(inside, left, need, budget);
@@ -340,8 +344,8 @@ struct Portable {
 
 struct Counting {
     CHIASM_BIT_COUNT_INSTRUCTION static bool nesting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                     Set used) {
-        return nesting_counting(w, lo, hi, need, used);
+                                                     Set available) {
+        return nesting_counting(w, lo, hi, need, available);
     }
     CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, Set left, int need,
                                                    int& budget) {
@@ -349,16 +353,16 @@ struct Counting {
     }
 };
 
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-    return nesting_body<Portable>(w, lo, hi, need, used);
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+    return nesting_body<Portable>(w, lo, hi, need, available);
 }
 
 bool chain_portable(const Set* inside, Set left, int need, int& budget) {
     return chain_body<Portable>(inside, left, need, budget);
 }
 
-bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-    return nesting_body<Counting>(w, lo, hi, need, used);
+bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+    return nesting_body<Counting>(w, lo, hi, need, available);
 }
 
 bool chain_counting(const Set* inside, Set left, int need, int& budget) {
@@ -369,8 +373,9 @@ bool chain_counting(const Set* inside, Set left, int need, int& budget) {
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= w.elements);
-    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, 0)
-                                                      : nesting_portable(w, 1, w.s, target, 0);
+    const Set all = elements_twice_in(w, 1, w.s);
+    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, all)
+                                                      : nesting_portable(w, 1, w.s, target, all);
 }
 
 }  // namespace chiasm
