@@ -39,7 +39,7 @@ std::string scientific_text(const Decimal& d) {
         out += '.';
         out.append(d.digits, 1, std::string::npos);
     }
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+',
                   std::abs(d.exponent));
     return out + exponent;
