@@ -91,7 +91,7 @@ Decimal shortest_digits(double magnitude) {
             return parse_scientific(text);
         }
         const Decimal nearest = parse_scientific(text);
-        const Decimal other = step(nearest, std::strtod(text, nullptr) < magnitude);
+        Decimal other = step(nearest, std::strtod(text, nullptr) < magnitude);
         if (!other.digits.empty() && reads_back(scientific_text(other).c_str(), magnitude)) {
             return other;
         }

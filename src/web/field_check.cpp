@@ -79,9 +79,8 @@ FieldReport check_fields(const WebFields& fields) {
         report.arrangements = count.exact;
         report.approximate_arrangements = count.approximate;
     }
-    const bool exact_too_many =
-        report.described && report.row.method == batch::Method::exact &&
-        (!report.exact_fits || report.arrangements > web_exact_limit);
+    const bool exact_too_many = report.described && report.row.method == batch::Method::exact &&
+                                (!report.exact_fits || report.arrangements > web_exact_limit);
     for (const std::string& line : lines) {
         FieldError error = split_message(line);
         if (exact_too_many && error.field == "method") {

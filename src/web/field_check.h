@@ -39,10 +39,10 @@ struct FieldReport {
     bool described = false;  // the counts are within the limits
     bool duplicates_offered = false;
     bool simple = false;
-    bool exact_fits = false;             // the arrangements fit in 64 bits
-    std::uint64_t arrangements = 0;      // distinct arrangements, where they fit
+    bool exact_fits = false;              // the arrangements fit in 64 bits
+    std::uint64_t arrangements = 0;       // distinct arrangements, where they fit
     double approximate_arrangements = 0;  // also where they do not
-    batch::ChiasmRow row;                // where there are no errors: ready to compute
+    batch::ChiasmRow row;                 // where there are no errors: ready to compute
 };
 
 FieldReport check_fields(const WebFields& fields);

@@ -81,7 +81,8 @@ TEST(ShortestDecimal, RandomValuesAsTheLibrary) {
         }
         const double probability = unit(bits);
         ASSERT_EQ(shortest_decimal(probability), library_form(probability)) << probability;
-        const double ratio = static_cast<double>(bits() % 100000) / static_cast<double>(1 + bits() % 100000);
+        const double ratio =
+            static_cast<double>(bits() % 100000) / static_cast<double>(1 + bits() % 100000);
         ASSERT_EQ(shortest_decimal(ratio), library_form(ratio)) << ratio;
     }
 }

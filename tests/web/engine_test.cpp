@@ -83,15 +83,16 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     Recorded progress;
     const std::string json =
         calculate_json({"Genesis 1", "2 2 3", "2", "estimate", "10000", "0", "20", "3"}, progress);
-    // The dialogue's example: 3410 of 10000.
+    // The dialogue's example, 3410 of 10000, and its row in chiasm-batch.
+    constexpr const char* csv_row =
+        R"("csv_row":"Genesis 1,2 2 3,2,0,20,3,estimate,9,3,3410,10000,0.341,0.005839520528262573,,)"
+        R"(0.3317062934052263,0.35038638767804337,0.9851524166484554,0.0018272593326834619,)"
+        R"(0.9817698043213728,0.9879887071268408,362 6228 3196 214\u000D\u000A")";
     for (const char* line :
          {R"("Reordering likelihood L  =0.3410000000000000")",
           R"("Margin of error (+ or -) =0.0058395205282626")",
           R"("Chiastic likelihood P    =0.9851524166484554")",
-          R"("Margin of error (+ or -) =0.0018272593326835")",
-          R"("csv_row":"Genesis 1,2 2 3,2,0,20,3,estimate,9,3,3410,10000,0.341,0.005839520528262573,,)"
-          R"(0.3317062934052263,0.35038638767804337,0.9851524166484554,0.0018272593326834619,)"
-          R"(0.9817698043213728,0.9879887071268408,362 6228 3196 214\u000D\u000A")",
+          R"("Margin of error (+ or -) =0.0018272593326835")", csv_row,
           R"("histogram":[362,6228,3196,214])", R"("target":3,"K":3410,"r":10000)"}) {
         EXPECT_NE(json.find(line), std::string::npos) << line;
     }
