@@ -18,8 +18,9 @@ inline constexpr int status_output_failed = 3;
 inline constexpr int status_no_memory = 4;
 
 // The exact count's speed on this machine's kind of core, arrangements per
-// second per thread (simple10 in make bench: 44 M/s on 15 threads), for the
-// refusal's estimate and the default limit.
+// second per thread, for the refusal's estimate and the default limit:
+// simple10 in make bench counts 65 M/s on 15 threads (4.3 M/s each); 3 M/s
+// leaves room for a machine shared with other work.
 inline constexpr double exact_rate_per_thread = 3.0e6;
 
 // Where the pieces go: 1 standard output, 2 standard error. Returns 0 or

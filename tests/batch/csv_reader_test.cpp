@@ -1,5 +1,6 @@
 #include "batch/csv_reader.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Case {
     std::vector<std::int64_t> lines;        // where each record starts
     std::vector<std::int64_t> error_lines;  // where each error is
 };
+
+// Named in the test's output instead of dumped as bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case cases[] = {
     {"plain", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, {}},

@@ -2,9 +2,12 @@
 # A refused write to standard output is reported on standard error with
 # status 3, never taken for success: a full device, a closed descriptor,
 # and a pipe whose reader has gone.
-# Usage: stdout_failures.sh BINARY
+# Usage: stdout_failures.sh BINARY [keep-closed]
+# "keep-closed" leaves out the closed descriptor: a coverage build's profile
+# runtime opens its file at start-up and is given descriptor 1 then.
 set -u
 binary=$1
+skip_closed=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -27,8 +30,10 @@ if [ -w /dev/full ]; then
     "$binary" "$work/small.csv" >/dev/full 2>"$work/err"
     expect "/dev/full" $? "$work/err" "chiasm-batch: standard output: No space left on device"
 fi
-"$binary" "$work/small.csv" >&- 2>"$work/err"
-expect "closed" $? "$work/err" "chiasm-batch: standard output: Bad file descriptor"
+if [ "$skip_closed" != keep-closed ]; then
+    "$binary" "$work/small.csv" >&- 2>"$work/err"
+    expect "closed" $? "$work/err" "chiasm-batch: standard output: Bad file descriptor"
+fi
 
 # 20,000 rows are far more than a pipe holds; the reader takes one line.
 table 20000 >"$work/large.csv"

@@ -19,15 +19,8 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 failed=0
-(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
-lists=("$source_dir/tests/install/installed_files.txt")
-[ "$batch" = ON ] && lists+=("$source_dir/tests/install/installed_batch_files.txt")
-sed "s|@LIBDIR@|$libdir|" "${lists[@]}" | LC_ALL=C sort >"$work/expected_files"
-if ! cmp -s "$work/expected_files" "$work/installed"; then
-    echo "installed files (- expected, + installed):"
-    diff -u "$work/expected_files" "$work/installed" | tail -n +3
-    failed=1
-fi
+bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
+    "install" "$batch" || failed=1
 "$prefix/bin/chiasm" --version | cmp -s - "$source_dir/tests/command_line/version.out" ||
     { echo "the installed chiasm --version differs"; failed=1; }
 if [ "$batch" = ON ]; then

@@ -50,15 +50,8 @@ tgz)
     echo "unknown kind: $kind"; exit 2 ;;
 esac
 
-(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/unpacked"
-lists=("$source_dir/tests/install/installed_files.txt")
-[ "$batch" = ON ] && lists+=("$source_dir/tests/install/installed_batch_files.txt")
-sed "s|@LIBDIR@|$libdir|" "${lists[@]}" | LC_ALL=C sort >"$work/expected_files"
-if ! cmp -s "$work/expected_files" "$work/unpacked"; then
-    echo "files in the $kind (- expected, + unpacked):"
-    diff -u "$work/expected_files" "$work/unpacked" | tail -n +3
-    failed=1
-fi
+bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
+    "$kind" "$batch" || failed=1
 gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
     fail "the packed man page is not chiasm.1"
 if [ "$batch" = ON ]; then
