@@ -74,7 +74,7 @@ web-serve: web
 web-bench: NEEDS = batch web
 web-bench: build web
 	node tests/web/bench.mjs --site $(WEB_BUILD)/site --batch $(BUILD)/chiasm-batch \
-	  --chromium $(CHROMIUM)
+	  --dialogue $(BUILD)/chiasm --chromium $(CHROMIUM)
 
 # The Debian package and the tarball, in BUILD.
 package: NEEDS = package

@@ -105,6 +105,7 @@ std::string calculate_json(const WebFields& fields, WorkProgress& progress) {
     SettledCounter settled(progress, static_cast<double>(row.arrangements));
     batch::ComputeSettings settings;
     settings.threads = 1;  // the worker is the page's one engine thread
+    settings.histogram = fields.depth_distribution;
     const batch::RowResult result = batch::compute_row(row, settings, marks, settled);
     if (result.status != batch::RowStatus::done) {
         json.key("failure");

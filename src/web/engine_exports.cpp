@@ -26,8 +26,9 @@ std::string answer;
 
 chiasm::web::WebFields fields_of(const char* label, const char* chiastic, const char* nonchiastic,
                                  const char* method, const char* r, const char* d, const char* N,
-                                 const char* M) {
-    return chiasm::web::WebFields{label, chiastic, nonchiastic, method, r, d, N, M};
+                                 const char* M, int depth_distribution = 1) {
+    return chiasm::web::WebFields{
+        label, chiastic, nonchiastic, method, r, d, N, M, depth_distribution != 0};
 }
 
 }  // namespace
@@ -43,13 +44,14 @@ EMSCRIPTEN_KEEPALIVE const char* chiasm_check(const char* label, const char* chi
     return answer.c_str();
 }
 
+// depth_distribution: nonzero to fill the depth distribution of an estimate.
 EMSCRIPTEN_KEEPALIVE const char* chiasm_calculate(const char* label, const char* chiastic,
                                                   const char* nonchiastic, const char* method,
                                                   const char* r, const char* d, const char* N,
-                                                  const char* M) {
+                                                  const char* M, int depth_distribution) {
     ModuleProgress progress;
     answer = chiasm::web::calculate_json(
-        fields_of(label, chiastic, nonchiastic, method, r, d, N, M), progress);
+        fields_of(label, chiastic, nonchiastic, method, r, d, N, M, depth_distribution), progress);
     return answer.c_str();
 }
 

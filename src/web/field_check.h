@@ -22,6 +22,7 @@ struct WebFields {
     std::string d;
     std::string N;
     std::string M;
+    bool depth_distribution = true;  // an estimate fills H, which costs time on deep chiasms
 };
 
 struct FieldError {

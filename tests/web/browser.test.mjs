@@ -181,6 +181,32 @@ test('the CSV download: chiasm-batch\'s columns and values', async () => {
   await context.close();
 });
 
+test('without the depth distribution: the same lines, no chart, H empty', async () => {
+  const { page, context } = await openPage();
+  const fields = { label: 'fast', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3' };
+  const full = await compute(page, fields);
+  const fast = await compute(page, { ...fields, distribution: false });
+  assert.deepEqual(fast, full);
+  assert.equal(await page.isHidden('#chart-area'), true);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const rows = readFileSync(await download.path(), 'utf8').split('\r\n');
+  assert.match(rows[1], /,362 6228 3196 214$/);
+  assert.equal(rows[2], rows[1].replace(/362 6228 3196 214$/, ''));
+  await context.close();
+});
+
+test('progress: the bar, the rate and the time left while it runs', async () => {
+  const { page, context } = await openPage();
+  await fillForm(page, { label: 'progress', chiastic: '2 2 3', nonchiastic: '2', r: '20000000' });
+  await page.click('#compute');
+  await page.waitForFunction(() => /^\d+% done, [\d.]+ (million |thousand )?rearrangements a second, about [\d.]+ s left$/
+    .test(document.querySelector('#status').textContent), null, { timeout: 60_000, polling: 20 });
+  assert.ok(Number(await page.getAttribute('#progress', 'value')) > 0);
+  assert.equal(await page.isVisible('#progress'), true);
+  await page.click('#cancel');
+  await context.close();
+});
+
 test('the depth chart: a bar per level, labelled axes, the target marked', async () => {
   const { page, context } = await openPage();
   await compute(page, { label: 'chart', chiastic: '2 2 3', nonchiastic: '2', r: '10000' });

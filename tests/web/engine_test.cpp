@@ -101,6 +101,20 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     EXPECT_EQ(progress.total_, 10000.0);
 }
 
+TEST(Calculation, WithoutTheDepthDistributionTheSameLines) {
+    Recorded progress;
+    WebFields fields{"Genesis 1", "2 2 3", "2", "estimate", "10000", "0", "20", "3"};
+    const std::string full = calculate_json(fields, progress);
+    fields.depth_distribution = false;
+    const std::string fast = calculate_json(fields, progress);
+    const auto lines = [](const std::string& json) {
+        return json.substr(json.find("\"lines\""), json.find("\"L\":") - json.find("\"lines\""));
+    };
+    EXPECT_EQ(lines(fast), lines(full));
+    EXPECT_NE(fast.find(R"("histogram":[])"), std::string::npos) << fast;
+    EXPECT_NE(fast.find(R"(0.9879887071268408,\u000D\u000A")"), std::string::npos) << fast;
+}
+
 TEST(Calculation, RefusedFieldsComputeNothing) {
     Recorded progress;
     const std::string json =

@@ -78,6 +78,7 @@ export async function fillForm(page, fields) {
   }
   await page.fill('#N', fields.N ?? '');
   await page.fill('#M', fields.M ?? '');
+  await page.setChecked('#distribution', fields.distribution ?? true);
   if (fields.d !== undefined) {
     await page.waitForSelector('#d-field:not([hidden])');
     await page.fill('#d', fields.d);

@@ -91,6 +91,7 @@ function currentFields() {
   if ($('d-field').hidden) {
     fields.d = '';
   }
+  fields.distribution = $('distribution').checked;
   return fields;
 }
 

@@ -21,7 +21,7 @@ function call(entry, fields) {
       pointers.push(pointer);
       engine.stringToUTF8(text, pointer, size);
     }
-    return JSON.parse(engine.UTF8ToString(entry(...pointers)));
+    return JSON.parse(engine.UTF8ToString(entry(...pointers, fields.distribution === false ? 0 : 1)));
   } finally {
     pointers.forEach((pointer) => engine._free(pointer));
   }
