@@ -83,9 +83,8 @@ export async function fillForm(page, fields) {
     await page.waitForSelector('#d-field:not([hidden])');
     await page.fill('#d', fields.d);
   }
-  await page.waitForFunction(() => document.querySelector('#status').textContent !== 'Loading the engine…');
-  // The check is debounced; wait for it to have come back.
-  await page.waitForTimeout(300);
+  // The check of the latest fields has come back and is shown.
+  await page.waitForSelector('#form[data-checking="no"]', { state: 'attached' });
 }
 
 // Computes and waits for the result: the console lines.

@@ -55,6 +55,7 @@ function onWorkerMessage(message) {
     case 'answer':
       if (message.kind === 'check' && message.id === latestCheck) {
         applyCheck(message.answer);
+        form.dataset.checking = 'no';
       } else if (message.kind === 'calculate' && running && message.id === running.id) {
         const run = running;
         finishRun();
@@ -65,7 +66,11 @@ function onWorkerMessage(message) {
       if (running && message.id === running.id) {
         finishRun();
       }
-      statusLine.textContent = `The engine failed: ${message.message}`;
+      statusLine.textContent = `The engine failed: ${message.message}. It has been started again.`;
+      // An engine that failed mid-call may be left in any state: a fresh one.
+      worker.terminate();
+      startWorker();
+      requestCheck();
       break;
     default:
       break;
@@ -95,8 +100,11 @@ function currentFields() {
   return fields;
 }
 
+// The form's data-checking is "yes" from a change until the engine's check
+// of the latest fields is shown.
 let checkTimer = 0;
 function requestCheck() {
+  form.dataset.checking = 'yes';
   clearTimeout(checkTimer);
   checkTimer = setTimeout(() => {
     latestCheck = request('check', currentFields());
