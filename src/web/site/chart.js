@@ -40,10 +40,10 @@ export function drawDepthChart(svg, histogram, target) {
   svg.replaceChildren();
   const width = 640;
   const height = 320;
-  const left = 64;
+  const left = 84;
   const right = 16;
   const top = 28;
-  const bottom = 52;
+  const bottom = 60;
   svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
   const plotWidth = width - left - right;
   const plotHeight = height - top - bottom;
@@ -69,14 +69,18 @@ export function drawDepthChart(svg, histogram, target) {
     });
     bar.append(element('title', {}, `${level} levels: ${count}`));
     svg.append(bar);
-    svg.append(element('text', { x: left + (index + 0.5) * slot, y: top + plotHeight + 16, 'text-anchor': 'middle' }, String(level)));
+    svg.append(element('text', { x: left + (index + 0.5) * slot, y: top + plotHeight + 22, 'text-anchor': 'middle' }, String(level)));
   });
   svg.append(element('line', { class: 'axis', x1: left, x2: left, y1: top, y2: top + plotHeight }));
   svg.append(element('line', { class: 'axis', x1: left, x2: width - right, y1: top + plotHeight, y2: top + plotHeight }));
   // The target: between the last level that falls short and the first that reaches it.
   const targetX = left + (target - 1) * slot;
   svg.append(element('line', { class: 'target', x1: targetX, x2: targetX, y1: top - 10, y2: top + plotHeight }));
-  svg.append(element('text', { class: 'target-label', x: targetX + 4, y: top - 12 }, `target: ${target} levels or more`));
+  // The label reads away from the nearer edge, so that it stays inside.
+  const rightHalf = targetX > left + plotWidth / 2;
+  svg.append(element('text', {
+    class: 'target-label', x: rightHalf ? targetX - 4 : targetX + 4, y: top - 12, 'text-anchor': rightHalf ? 'end' : 'start',
+  }, `target: ${target} levels or more`));
   svg.append(element('text', { x: left + plotWidth / 2, y: height - 10, 'text-anchor': 'middle' }, 'Deepest level of the mirrored structure'));
   svg.append(element('text', { x: 14, y: top + plotHeight / 2, 'text-anchor': 'middle', transform: `rotate(-90 14 ${top + plotHeight / 2})` }, 'Rearrangements'));
 }
