@@ -4,6 +4,7 @@
 // Every count is checked against the reference on the same rearrangements,
 // and the program itself is run on each case for its peak memory and its
 // result line. Any difference fails the run.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ struct BenchCase {
     std::vector<int> nonchiastic;  // counts of elements n+1..n+m
     int duplicates;
     std::int32_t r;
-    std::int32_t reference_r;  // the reference runs over this many
+    std::int32_t reference_r;  // the reference runs over this many; 0: too slow to run
 };
 
 std::vector<int> repeat(int count, int value) { return std::vector<int>(count, value); }
@@ -46,6 +47,23 @@ const BenchCase cases[] = {
     {"full50", repeat(50, 4), {}, 0, 10000, 2},
     {"reuse20", repeat(20, 4), {}, 10, 10000, 300},
     {"simple10", repeat(10, 2), {}, 0, 1000000, 100000},
+    // The slowest descriptions a search over 20,000 found: 24 chiastic
+    // elements near 8 and one to three others. The reference takes about a
+    // minute per rearrangement there.
+    {"hard24",
+     {5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12},
+     {5},
+     0,
+     1000,
+     0},
+    {"hard24b",
+     {4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 12},
+     {3, 3, 5},
+     0,
+     1000,
+     0},
+    // Every rearrangement reaches the target: only the generator moves.
+    {"one200", {200}, {}, 0, 1000000, 100000},
 };
 
 class NullOutput final : public TextOutput {
@@ -127,6 +145,20 @@ double draw_floor_rate(const BenchCase& c) {
     return rate;
 }
 
+// Rearrangements per second of only advancing the generator, s draws each.
+double advance_floor_rate(const BenchCase& c) {
+    const Chiasm chiasm = build(c);
+    UniformGenerator generator;
+    const auto start = std::chrono::steady_clock::now();
+    advance_uniform(generator,
+                    static_cast<std::uint64_t>(c.r) * static_cast<std::uint64_t>(chiasm.s));
+    const double rate = c.r / seconds_since(start);
+    if (generator.seed_word == 0) {
+        std::puts("");  // keeps the advance from being optimised away
+    }
+    return rate;
+}
+
 std::string answers_for(const BenchCase& c) {
     std::string in = "B\n";
     in += std::to_string(c.chiastic.size());
@@ -160,13 +192,30 @@ std::string answers_for(const BenchCase& c) {
 
 struct ProgramRun {
     long peak_kib = -1;
+    double seconds = 0;
     std::string output;
     int status = -1;
 };
 
-// Runs the calculator on the case's answers and measures its peak memory.
-ProgramRun run_program(const char* program, const std::string& answers) {
+// Runs the calculator on the case's answers and measures its peak memory
+// and its time; `one_cpu` pins it to the first CPU this process may use.
+ProgramRun run_program(const char* program, const std::string& answers, bool one_cpu = false) {
     ProgramRun run;
+    cpu_set_t first{};
+    if (one_cpu) {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        CPU_ZERO(&first);
+        if (sched_getaffinity(0, sizeof all, &all) == 0) {
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &all)) {
+                    CPU_SET(cpu, &first);
+                    break;
+                }
+            }
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -174,6 +223,9 @@ ProgramRun run_program(const char* program, const std::string& answers) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        if (one_cpu) {
+            sched_setaffinity(0, sizeof first, &first);
+        }
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
         close(to_child[1]);
@@ -196,6 +248,7 @@ ProgramRun run_program(const char* program, const std::string& answers) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    run.seconds = seconds_since(start);
     run.peak_kib = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -209,21 +262,57 @@ std::string result_line(double value) {
     return line;
 }
 
+// The road dialogue with r = 10^4 as a whole process, on one CPU and on
+// all: the median of many runs, each also checked for its bytes.
+bool whole_process_case(const char* program) {
+    const BenchCase road{"road1e4", {2, 2, 3}, {2}, 0, 10000, 0};
+    const std::string answers = answers_for(road);
+    const ProgramRun expected = run_program(program, answers, true);
+    constexpr int runs = 41;
+    std::vector<double> seconds[2];
+    bool same = expected.status == 0;
+    for (int i = 0; i < runs; ++i) {
+        for (const bool one_cpu : {true, false}) {
+            const ProgramRun run = run_program(program, answers, one_cpu);
+            same = same && run.status == 0 && run.output == expected.output;
+            seconds[one_cpu ? 0 : 1].push_back(run.seconds);
+        }
+    }
+    double median[2];
+    for (int k = 0; k < 2; ++k) {
+        std::sort(seconds[k].begin(), seconds[k].end());
+        median[k] = seconds[k][runs / 2];
+    }
+    std::printf("%-9s %12s %12.2f %12.2f  %10.3f%s\n", road.name, "process ms", median[0] * 1e3,
+                median[1] * 1e3, median[1] / median[0], same ? "" : "  DIFFERS");
+    std::printf(
+        "road1e4: the road dialogue, r = 10^4, as a whole process: median ms of %d runs "
+        "on one CPU and on all, and all/1.\n",
+        runs);
+    return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* program = argc > 1 ? argv[1] : nullptr;
     const unsigned cores = std::thread::hardware_concurrency();
     std::printf("cores: %u\n", cores);
-    std::printf("%-9s %12s %12s %12s %12s  %10s %10s %8s %9s\n", "case", "reference/s", "fast 1/s",
-                "fast all/s", "floor/s", "fast/ref", "time/floor", "all/1", "peak MiB");
+    std::printf("%-9s %12s %12s %12s %12s %12s  %10s %10s %8s %8s %9s\n", "case", "reference/s",
+                "fast 1/s", "fast all/s", "floor/s", "advance/s", "fast/ref", "time/floor",
+                "time/adv", "all/1", "peak MiB");
     bool failed = false;
     for (const BenchCase& c : cases) {
-        const Run reference = run_estimate(c, c.reference_r, {SearchMethod::reference, 1});
-        const Run same_draws = run_estimate(c, c.reference_r, {SearchMethod::fast, 1});
+        const bool referenced = c.reference_r > 0;
+        const Run reference =
+            referenced ? run_estimate(c, c.reference_r, {SearchMethod::reference, 1}) : Run{};
+        const Run same_draws =
+            referenced ? run_estimate(c, c.reference_r, {SearchMethod::fast, 1}) : Run{};
         const Run one = best_of_three(c, {SearchMethod::fast, 1});
         const Run all = best_of_three(c, {SearchMethod::fast, 0});
         const double floor = std::max({draw_floor_rate(c), draw_floor_rate(c), draw_floor_rate(c)});
+        const double advance =
+            std::max({advance_floor_rate(c), advance_floor_rate(c), advance_floor_rate(c)});
         const bool same = one.rate > 0 && all.rate > 0 &&
                           reference.result.likelihood == same_draws.result.likelihood &&
                           reference.result.margin == same_draws.result.margin &&
@@ -237,15 +326,20 @@ int main(int argc, char** argv) {
             program_same = run.status == 0 &&
                            run.output.find(result_line(one.result.likelihood)) != std::string::npos;
         }
-        std::printf("%-9s %12.4g %12.0f %12.0f %12.0f  %10.4g %10.2f %8.2f %9.1f%s\n", c.name,
-                    reference.rate, one.rate, all.rate, floor, one.rate / reference.rate,
-                    floor / one.rate, all.rate / one.rate, peak,
+        std::printf("%-9s %12.4g %12.0f %12.0f %12.0f %12.0f  %10.4g %10.2f %8.2f %8.2f %9.1f%s\n",
+                    c.name, referenced ? reference.rate : 0.0, one.rate, all.rate, floor, advance,
+                    referenced ? one.rate / reference.rate : 0.0, floor / one.rate,
+                    advance / one.rate, all.rate / one.rate, peak,
                     same && program_same ? "" : "  DIFFERS");
         std::fflush(stdout);
         failed = failed || !same || !program_same;
     }
     std::printf(
-        "fast/ref: fast path on one thread against the reference; time/floor: time of the "
-        "fast path on one thread over the draw-only floor's; all/1: every core against one.\n");
+        "fast/ref: fast path on one thread against the reference (0: not run); "
+        "time/floor: time of the fast path on one thread over the draw-only floor's; "
+        "time/adv: over only advancing the generator; all/1: every core against one.\n");
+    if (program != nullptr) {
+        failed = !whole_process_case(program) || failed;
+    }
     return failed ? 1 : 0;
 }

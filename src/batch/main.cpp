@@ -2,15 +2,23 @@
 // written in input order.
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "batch/batch.h"
+#include "batch/descriptor_output.h"
 
 int main(int argc, char** argv) {
     // A closed pipe is reported as a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
-    return chiasm::batch::run_batch(argc, argv);
+    try {
+        return chiasm::batch::run_batch(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Reported without allocating: there may be no memory left at all.
+        chiasm::batch::write_piece(2, "chiasm-batch: out of memory\n");
+        return chiasm::batch::status_no_memory;
+    }
 }

@@ -3,6 +3,7 @@
 // 0 <= d with n + d at most the pair capacity, N and M at least 1.
 #include "batch/row_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,10 +42,17 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// Shown inside a message: at most 40 bytes, control characters escaped.
+// Shown inside a message: at most 40 bytes, cut before a character rather
+// than inside one, control characters escaped.
 std::string quoted(std::string_view text) {
+    constexpr std::size_t most = 40;
+    std::size_t shown = std::min(text.size(), most);
+    while (shown > 0 && shown < text.size() &&
+           (static_cast<unsigned char>(text[shown]) & 0xC0U) == 0x80U) {
+        --shown;  // text[shown] continues a character begun before it
+    }
     std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < 40; ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
             char escape[5];
@@ -54,7 +62,7 @@ std::string quoted(std::string_view text) {
             out.push_back(static_cast<char>(c));
         }
     }
-    out += text.size() > 40 ? "...'" : "'";
+    out += text.size() > shown ? "...'" : "'";
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -59,18 +60,30 @@ RowResult compute_alone(const ChiasmRow& row, const ComputeSettings& settings, P
     return result;
 }
 
-// Rows first..last-1 on up to `cores` threads, one core each.
+// Rows first..last-1 on up to `cores` threads, one core each. A thread
+// that finds no memory for a row stops, leaving its memory to the others;
+// such rows, and any left when every thread stopped, are computed again
+// alone afterwards, which gives the same bytes.
 void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::size_t last,
                    const ComputeSettings& settings, int cores, Progress& progress,
                    std::vector<RowResult>& results) {
     ComputeSettings one_core = settings;
     one_core.threads = 1;
+    std::vector<unsigned char> computed(last - first, 0);
     std::atomic<std::size_t> next{first};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < last;) {
             MarkShare marks(nullptr, 0.0);
             CountShare counted(nullptr, 0.0);
-            results[i - first] = compute_row(rows[i], one_core, marks, counted);
+            try {
+                results[i - first] = compute_row(rows[i], one_core, marks, counted);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            if (results[i - first].status == RowStatus::out_of_memory) {
+                return;
+            }
+            computed[i - first] = 1;
             progress.row_done(row_work(rows[i]));
         }
     };
@@ -86,6 +99,11 @@ void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::s
     work();
     for (std::thread& thread : crew) {
         thread.join();
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (computed[i - first] == 0) {
+            results[i - first] = compute_alone(rows[i], settings, progress);
+        }
     }
 }
 

@@ -1,24 +1,18 @@
 // The parallel chunk engine. Chunks are claimed and completed through
 // atomics; the mutex and the condition variables only put idle threads to
 // sleep and wake them, and a wake-up is sent only to a thread that has said
-// it sleeps. Threads are started with pthread_create, whose failure is a
-// return code: even with no memory left to throw, an estimate goes on with
-// the threads it has.
+// it sleeps. The worker threads come from the run's pool.
 #include "likelihood/chunk_engine.h"
 
-#include <pthread.h>
-
-#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "likelihood/fast_draw.h"
 #include "likelihood/storage.h"
+#include "likelihood/worker_pool.h"
 
 namespace chiasm {
 
@@ -108,74 +102,51 @@ void decide_chunks(SharedWork& work, DecisionWorkspace& workspace, Tally& tally)
     }
 }
 
-// A worker's workspace is its own, on the heap: a thread's stack may be
-// small.
-void* worker_main(void* argument) {
-    SharedWork& work = *static_cast<SharedWork*>(argument);
-    const Storage<DecisionWorkspace> workspace = make_storage<DecisionWorkspace>();
-    if (!workspace) {
-        return nullptr;  // the other threads decide this one's share
-    }
-    prepare_workspace(*workspace, work.task.plan);
-    Tally tally;
-    decide_chunks(work, *workspace, tally);
-    std::lock_guard lock(work.mutex);
-    for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
-        work.workers_tally.exactly[k] += tally.exactly[k];
-    }
-    return nullptr;
-}
-
-// Starts the workers, and stops and joins them however the estimate is
-// left: normally once every chunk is counted, or when a failure report ends
-// the program from the calling thread while workers are busy (in-process
-// runs only).
-class WorkerCrew {
+// A worker's share of one estimate, in the workspace it keeps on the heap
+// from job to job: a thread's stack may be small.
+class ChunkJob final : public PoolJob {
 public:
-    explicit WorkerCrew(SharedWork& work) : work_(work) {}
-    WorkerCrew(const WorkerCrew&) = delete;
-    WorkerCrew& operator=(const WorkerCrew&) = delete;
-    ~WorkerCrew() {
+    explicit ChunkJob(SharedWork& work) : work_(work) {}
+
+    void work(Storage<DecisionWorkspace>& workspace) override {
+        if (!workspace) {
+            workspace = make_storage<DecisionWorkspace>();
+            if (!workspace) {
+                return;  // the other threads decide this one's share
+            }
+        }
+        prepare_workspace(*workspace, work_.task.plan);
+        Tally tally;
+        decide_chunks(work_, *workspace, tally);
+        std::lock_guard lock(work_.mutex);
+        for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
+            work_.workers_tally.exactly[k] += tally.exactly[k];
+        }
+    }
+
+private:
+    SharedWork& work_;
+};
+
+// Tells the workers that no more chunks come, however the estimate is left:
+// normally once every chunk is counted, or when a failure report ends the
+// program from the calling thread while workers are busy (in-process runs
+// only). The pool run then waits for them to leave.
+class ClosingWork {
+public:
+    explicit ClosingWork(SharedWork& work) : work_(work) {}
+    ClosingWork(const ClosingWork&) = delete;
+    ClosingWork& operator=(const ClosingWork&) = delete;
+    ~ClosingWork() {
         {
             std::lock_guard lock(work_.mutex);
             work_.closing.store(true);
         }
         work_.work_ready.notify_all();
-        for (int i = 0; i < started_; ++i) {
-            pthread_join(threads_.get()[i], nullptr);
-        }
     }
-
-    // Starts up to `workers` threads; fewer (none included) give the same
-    // counts, since the calling thread decides what they do not.
-    void start(int workers, std::size_t stack_bytes) {
-        threads_.reset(static_cast<pthread_t*>(allocate_bytes(
-            sizeof(pthread_t) * static_cast<std::size_t>(workers), alignof(pthread_t))));
-        pthread_attr_t attributes;
-        if (!threads_ || pthread_attr_init(&attributes) != 0) {
-            return;
-        }
-        if (stack_bytes > 0) {
-            const long least = sysconf(_SC_THREAD_STACK_MIN);
-            const std::size_t floor = least > 0 ? static_cast<std::size_t>(least) : 16384;
-            pthread_attr_setstacksize(&attributes, std::max(stack_bytes, floor));
-        }
-        while (started_ < workers &&
-               pthread_create(&threads_.get()[started_], &attributes, worker_main, &work_) == 0) {
-            ++started_;
-        }
-        pthread_attr_destroy(&attributes);
-    }
-
-    int started() const { return started_; }
 
 private:
     SharedWork& work_;
-    struct Release {
-        void operator()(pthread_t* threads) const noexcept { std::free(threads); }
-    };
-    std::unique_ptr<pthread_t, Release> threads_;
-    int started_ = 0;
 };
 
 // The calling thread's side: it runs the generator and hands out chunks,
@@ -252,12 +223,16 @@ ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
     if (!work) {
         return {};
     }
+    // The calling thread's draw_and_decide counts into the tally too; the
+    // chunks' counts replace what it added.
+    const std::int32_t reached_before = tally.reached;
     std::int32_t reached = 0;
     int threads = 1;
     {
-        WorkerCrew crew(*work);
-        crew.start(workers, worker_stack_bytes);
-        threads += crew.started();
+        ChunkJob job(*work);
+        const PoolRun run(job, workers, worker_stack_bytes);
+        const ClosingWork closing(*work);
+        threads += run.workers();
 
         const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
         Producer producer(*work, workspace, tally, progress, r);
@@ -278,8 +253,8 @@ ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
             producer.help_or_wait();
         }
         reached = producer.reached();
-    }  // the workers have ended and added their counts
-    tally.reached = reached;
+    }  // the workers have left and added their counts
+    tally.reached = reached_before + reached;
     for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
         tally.exactly[k] += work->workers_tally.exactly[k];
     }

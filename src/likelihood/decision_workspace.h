@@ -15,6 +15,7 @@ struct Candidate {
     int first;  // first occurrence of the element in the window
     int last;   // last occurrence in the window
     int element;
+    int keeps = 0;  // other candidates with a pair inside this one (distinct search)
 };
 
 struct DecisionWorkspace {
@@ -35,23 +36,39 @@ struct DecisionWorkspace {
     std::uint8_t occurrence[max_occurrences]{};
     // count[c][e]: occurrences of e at positions c+1..s (as the remaining
     // count table, in bytes so that a row copies in a few vector steps).
-    alignas(64) std::uint8_t count[max_occurrences + 1][row]{};
+    std::uint8_t count[max_occurrences + 1][row]{};
     // Bit j of match[e] is set where the reversed rearrangement holds e.
     std::uint64_t match[max_elements + 1][words]{};
 
-    // pairs[lo][hi]: nested_pair_bound for every window, filled in only for
-    // rearrangements whose search asks for many windows.
+    // pairs[lo][hi]: the most nested pairs in lo..hi with no element at two
+    // neighbouring levels, filled in only for rearrangements whose search
+    // asks for many windows.
     std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
     bool pairs_ready = false;
     int window_bounds_asked = 0;
-    std::uint8_t palindrome_length[2][max_occurrences + 2];  // two rows while filling pairs
+    // A window's best such nesting, its outermost element (0: none), and the
+    // best whose outermost element is another; two rows while filling pairs.
+    struct NeighbourBest {
+        std::uint8_t best = 0;
+        std::uint8_t element = 0;
+        std::uint8_t other = 0;
+    };
+    NeighbourBest neighbour_rows[2][max_occurrences + 2];
 
     // The distinct search's scratch: the candidates of the window in hand,
-    // their spanning counts, and per levels still needed the pairs left to
-    // try (a deeper call never overwrites a shallower one's list).
+    // the ends of their pairs by element, and per levels still needed the
+    // pairs left to try (a deeper call never overwrites a shallower one's
+    // list).
     Candidate candidates[max_elements];
-    int spanning[max_occurrences + 2];
+    // The match bits of each candidate in the window's own words (the split
+    // bound's).
+    std::uint64_t local_match[64][4];
+    std::uint8_t first_in_window[64];
+    std::uint8_t last_in_window[64];
     Candidate widest[max_elements + 1][max_elements];
+    // inside[e]: the other candidates with two occurrences inside e's
+    // outermost pair, for the window in hand.
+    std::uint64_t inside[64];
 
     // The stepwise search's results below a level, per rearrangement: an
     // entry counts while its stamp is the rearrangement's.
@@ -65,10 +82,11 @@ struct DecisionWorkspace {
     // 15% more; 2^15 saved 8% (4% of the time) for four times the memory
     // and its clearing; the search without reuse changed by under 0.2%.
     static constexpr int memo_bits = 13;
-    // Windows and used sets in which the distinct search has failed.
+    // Windows and available sets in which the distinct search has failed,
+    // and for how few levels.
     struct FailedNesting {
-        std::uint64_t used = 0;
-        std::uint32_t window = 0;
+        std::uint64_t available = 0;  // the elements not in use with a pair in the window
+        std::uint32_t window = 0;     // lo | hi << 8 | levels needed << 16
         std::uint32_t stamp = 0;
     };
     FailedNesting failed[1 << memo_bits]{};

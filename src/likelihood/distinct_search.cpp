@@ -3,78 +3,79 @@
 // A nesting of distinct elements needs, in the window it must fit, a pair of
 // each of its elements; the search takes an outermost pair, then looks for
 // the rest strictly inside it. Before it branches it asks whether the window
-// can hold the levels at all: by the elements left, by the window's nesting
-// bound, by the elements whose pairs span a split point, and where nearly
-// every element must be used, split by split.
+// can hold the levels at all: by the elements left, by the window's bound
+// with no element at neighbouring levels, by the order in which the elements'
+// pairs can nest, and split by split by the elements whose pairs span the
+// split and by the common subsequences of its two sides.
+//
+// The whole search is one body compiled twice, for the bit count
+// instruction and without, so that every set it counts is counted the
+// fastest way the CPU allows.
 #include "likelihood/distinct_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 
-#include "likelihood/nesting_bound.h"
-#include "likelihood/rearrangement.h"
+#include "likelihood/bit_counting.h"
+#include "likelihood/distinct_pair_table.h"
+#include "likelihood/window_common.h"
+#include "likelihood/window_elements.h"
 
 namespace chiasm {
 
 namespace {
 
-// The split-by-split bound pays only where nearly every candidate must be
-// used (at most this many to spare) and the search is long enough to
-// matter. Without it the hardest descriptions (24 elements near 8) took 15%
-// longer, though 13-33% fewer instructions; a minimum of 12 or 16 was
-// within 10% of 8 either way, and a slack of 1 or 4 changed nothing
-// measurable.
-constexpr int tight_slack = 2;
-constexpr int tight_minimum = 8;
+using Set = std::uint64_t;
 
 // ------------------------------------------------------ failed windows
 
-// The levels still needed follow from the used set, so a window and a used
-// set that failed once fail again within the same rearrangement.
+// What the search finds in a window depends only on the elements that have
+// a pair there and not in use (the available set), and on the levels
+// needed; their pairs all lie between the first and the last of their
+// occurrences, so the window shrinks to those ends. A window and available
+// set that failed for some levels fail for any more levels.
 std::uint32_t window_key(int lo, int hi) { return static_cast<std::uint32_t>(lo | hi << 8); }
 
-std::size_t failure_slot(std::uint32_t window, std::uint64_t used) {
+std::size_t failure_slot(std::uint32_t window, Set available) {
     // The golden-ratio multiplier of multiplicative hashing, 2^64 / phi made
     // odd: the high bits it leaves depend on every bit of the key.
-    const std::uint64_t mixed = (used ^ window) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t mixed = (available ^ window) * 0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(mixed >> (64 - DecisionWorkspace::memo_bits));
 }
 
-bool failed_before(const DecisionWorkspace& w, std::uint32_t window, std::uint64_t used) {
-    const DecisionWorkspace::FailedNesting& entry = w.failed[failure_slot(window, used)];
-    return entry.stamp == w.memo_stamp && entry.window == window && entry.used == used;
+bool failed_before(const DecisionWorkspace& w, std::uint32_t window, Set available, int need) {
+    const DecisionWorkspace::FailedNesting& entry = w.failed[failure_slot(window, available)];
+    return entry.stamp == w.memo_stamp && entry.available == available &&
+           (entry.window & 0xFFFFU) == window && static_cast<int>(entry.window >> 16) <= need;
 }
 
-void remember_failure(DecisionWorkspace& w, std::uint32_t window, std::uint64_t used) {
-    w.failed[failure_slot(window, used)] = {used, window, w.memo_stamp};
+void remember_failure(DecisionWorkspace& w, std::uint32_t window, Set available, int need) {
+    w.failed[failure_slot(window, available)] = {
+        available, window | static_cast<std::uint32_t>(need) << 16, w.memo_stamp};
 }
 
 // ------------------------------------------------------ candidates
 
-// The outermost pair in lo..hi of every element not in `used` that occurs
-// there at least twice, into w.candidates; returns how many.
-int collect_candidates(DecisionWorkspace& w, int lo, int hi, std::uint64_t used) {
+// The outermost pair in lo..hi of every element of `available` (each has
+// two occurrences there at least), into w.candidates in element order.
+void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
     int count = 0;
-    for (int e = 1; e <= w.elements; ++e) {
-        if ((used >> e & 1U) != 0) {
-            continue;
-        }
-        const int inside = window_count(w.count, lo, hi, e);
-        if (inside >= 2) {
-            const int before = w.appearances[e] - w.count[lo - 1][e];
-            const int base = w.first_occurrence[e];
-            w.candidates[count++] = {w.occurrence[base + before],
-                                     w.occurrence[base + before + inside - 1], e};
-        }
+    for (Set rest = available; rest != 0; rest &= rest - 1) {
+        const int e = std::countr_zero(rest);
+        const int before = w.appearances[e] - w.count[lo - 1][e];
+        const int inside = w.count[lo - 1][e] - w.count[hi][e];
+        const int base = w.first_occurrence[e] + before;
+        w.candidates[count++] = {w.occurrence[base], w.occurrence[base + inside - 1], e};
     }
-    return count;
 }
 
 // A pair that lies inside the inner window of another candidate's pair is
 // never needed first: taking the wider one and then it gives at least as
-// many levels. The pairs left, widest inner window first (the likeliest to
-// hold the rest), go to `widest`; returns how many.
+// many levels. The pairs left go to `widest`, those that keep the most
+// other candidates inside first (the likeliest to hold the rest), then the
+// widest; returns how many.
 int keep_widest(Candidate* candidates, int count, Candidate* widest) {
     // Ordered by first position, the pairs left have ascending last
     // positions too.
@@ -89,6 +90,9 @@ int keep_widest(Candidate* candidates, int count, Candidate* widest) {
         }
     }
     std::sort(widest, widest + kept, [](const Candidate& x, const Candidate& y) {
+        if (x.keeps != y.keeps) {
+            return x.keeps > y.keeps;
+        }
         return x.last - x.first > y.last - y.first;
     });
     return kept;
@@ -96,88 +100,191 @@ int keep_widest(Candidate* candidates, int count, Candidate* widest) {
 
 // ------------------------------------------------------ bounds
 
-// spanning[m] for m = lo..hi: the candidates whose outermost pair in the
-// window spans m (first <= m < last). Returns the largest of them, itself a
-// bound: every level of a nesting has one occurrence at or before the
-// innermost left position m and one after it, and the levels' elements
-// differ, so there are no more levels than elements that span some m.
-int count_spanning(const Candidate* candidates, int count, int lo, int hi, int* spanning) {
-    std::fill(spanning + lo, spanning + hi + 1, 0);
-    for (int i = 0; i < count; ++i) {
-        ++spanning[candidates[i].first];
-        --spanning[candidates[i].last];
-    }
-    int most = spanning[lo];
-    for (int m = lo + 1; m <= hi; ++m) {
-        spanning[m] += spanning[m - 1];
-        most = std::max(most, spanning[m]);
-    }
-    return most;
-}
-
-// Both bounds at once, split by split: the levels of a nesting left of the
-// innermost left position m and right of it form a common subsequence of
-// lo..m and the reverse of m+1..hi with distinct elements, so at every m
-// there are no more of them than the longest common subsequence there and
-// the elements spanning m. One bit-parallel pass gives the former for every
-// m, each row read off after it is added.
-int split_bound(const DecisionWorkspace& w, const Candidate* candidates, int count,
-                const int* spanning, int lo, int hi) {
-    std::uint64_t allowed = 0;
-    for (int i = 0; i < count; ++i) {
-        allowed |= std::uint64_t{1} << candidates[i].element;
-    }
-    CommonWithReverse reader(w, lo, hi);
-    int most = 0;
-    for (int m = lo; m < hi; ++m) {
-        if ((allowed >> w.label[m] & 1U) != 0) {
-            reader.add(m);
-        }
-        if (spanning[m] <= most) {
+// Both bounds split by split. Every level of a nesting has one occurrence
+// at or before the innermost left position m and one after it, and the
+// levels' elements differ, so `need` candidates must span m (first <= m <
+// last of their outermost pairs). And the levels left of m and right of it
+// form a common subsequence of lo..m and the reverse of m+1..hi, so that
+// has `need` elements too. One bit-parallel pass gives the latter for every
+// m, each row read off after it is added; the first split that allows the
+// levels ends it. Past the (count - need + 1)-th smallest last position
+// fewer than `need` candidates span any m, so the pass ends there.
+template <int Words>
+CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int hi, int end,
+                                     int need) {
+    WindowCommon<Words> reader(w, allowed, lo, hi);
+    int spanning = 0;
+    for (int m = lo; m < end; ++m) {
+        const int e = w.label[m];
+        if ((allowed >> e & 1U) == 0) {
             continue;
         }
-        // The reverse of m+1..hi is bits s-hi .. s-m-1.
-        const int common = reader.common_up_to(w.s - m - 1);
-        most = std::max(most, std::min(common, spanning[m]));
+        reader.add(m);
+        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
+        if (spanning >= need && reader.common_after(m) >= need) {
+            return true;
+        }
     }
-    return most;
+    return false;
 }
 
-// Whether the window lo..hi, with the `count` candidates collected for it,
-// may still hold `need` >= 2 levels.
-bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int need, int count) {
+CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
+                                       Set allowed, int lo, int hi, int need) {
+    int lasts[max_elements];
+    for (int i = 0; i < count; ++i) {
+        const Candidate& c = candidates[i];
+        w.first_in_window[c.element] = static_cast<std::uint8_t>(c.first);
+        w.last_in_window[c.element] = static_cast<std::uint8_t>(c.last);
+        lasts[i] = c.last;
+    }
+    const int spare = count - need;
+    std::nth_element(lasts, lasts + spare, lasts + count);
+    const int end = lasts[spare];
+    static_assert(max_occurrences <= 4 * 64, "a window fits four words");
+    switch ((hi - lo + 64) / 64) {
+    case 1:
+        return split_pass<1>(w, allowed, lo, hi, end, need);
+    case 2:
+        return split_pass<2>(w, allowed, lo, hi, end, need);
+    case 3:
+        return split_pass<3>(w, allowed, lo, hi, end, need);
+    default:
+        return split_pass<4>(w, allowed, lo, hi, end, need);
+    }
+}
+
+// The levels of a nesting, outermost first, each have a pair inside the
+// outermost pair of every level above: an element can stand below another
+// only if it has two occurrences inside that one's outermost pair
+// (inside[e], the elements that can stand below e). Whether `need` of the
+// elements of `left` can be so ordered. An element that can stand above all
+// the others can always come first; where none can, each choice of the
+// first drops the elements it cannot stand above. Past `budget` choices it
+// gives up and allows the levels.
+template <class Way>
+CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int& budget) {
+    for (;;) {
+        const int have = std::popcount(left);
+        if (have < need) {
+            return false;
+        }
+        if (need <= 1) {
+            return true;
+        }
+        // Each element taken first leaves the others as able to follow as
+        // before, so one pass takes every element it finds that can.
+        bool took = false;
+        for (Set rest = left; rest != 0 && need > 1; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            const Set self = Set{1} << e;
+            if ((left & ~inside[e] & ~self) == 0) {
+                left &= ~self;
+                --need;
+                took = true;
+            }
+        }
+        if (took) {
+            continue;
+        }
+        const int slack = have - need;
+        for (Set rest = left; rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            const Set self = Set{1} << e;
+            if (std::popcount(left & ~inside[e] & ~self) > slack) {
+                continue;
+            }
+            if (--budget < 0) {
+                return true;
+            }
+            if (Way::chain(inside, left & inside[e], need - 1, budget)) {
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+// How many choices of a first element the order bound may try in one
+// window before it allows the levels.
+constexpr int chain_budget = 64;
+
+// The order bound is asked only where at most this many candidates may be
+// left unused.
+constexpr int order_spare = 1;
+
+// w.inside and each candidate's `keeps`, for the order bound and the order
+// of the search.
+CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set available) {
+    for (int i = 0; i < count; ++i) {
+        Candidate& c = w.candidates[i];
+        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
+        w.inside[c.element] = inner & ~(Set{1} << c.element);
+        c.keeps = std::popcount(w.inside[c.element]);
+    }
+}
+
+// Whether the window lo..hi, with the `count` candidates collected for it
+// from `available`, may still hold `need` >= 2 levels; if so,
+// w.inside and the candidates' `keeps` are filled in.
+template <class Way>
+CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int need,
+                                       Set available, int count) {
     // The whole sequence's nesting was bounded before the search began.
     const bool whole = lo == 1 && hi == w.s;
-    if (!whole && window_pairs(w, lo, hi) < need) {
+    if (!whole && distinct_window_pairs(w, lo, hi) < need) {
         return false;
     }
-    if (count_spanning(w.candidates, count, lo, hi, w.spanning) < need) {
+    // With more elements to spare the order bound rarely fails and costs
+    // more than it saves: asked only here, it took 14% fewer instructions
+    // on the hardest description with three elements to spare, and as many
+    // on the one with one to spare.
+    const bool ordered = count - need <= order_spare;
+    if (ordered) {
+        find_inside(w, count, available);
+        int budget = chain_budget;
+        if (!Way::chain(w.inside, available, need, budget)) {
+            return false;
+        }
+    }
+    if (!split_allows(w, w.candidates, count, available, lo, hi, need)) {
         return false;
     }
-    return !(need >= tight_minimum && count - need <= tight_slack &&
-             split_bound(w, w.candidates, count, w.spanning, lo, hi) < need);
+    if (!ordered) {
+        find_inside(w, count, available);
+    }
+    return true;
 }
 
 // ------------------------------------------------------ the search
 
 // Is there a nesting of `need` more distinct levels inside lo..hi, none of
 // them using an element of `used`?
-bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint64_t used) {
+template <class Way>
+CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
     if (hi - lo + 1 < 2 * need) {
         return false;
     }
-    const std::uint32_t window = window_key(lo, hi);
-    if (failed_before(w, window, used)) {
-        return false;
-    }
-    const int count = collect_candidates(w, lo, hi, used);
+    const Set available = elements_twice_in(w, lo, hi) & ~used;
+    const int count = std::popcount(available);
     if (count < need) {
         return false;
     }
     if (need == 1) {
         return true;
     }
-    if (!bounds_allow(w, lo, hi, need, count)) {
+    collect_candidates(w, lo, hi, available);
+    int first = hi;
+    int last = lo;
+    for (int i = 0; i < count; ++i) {
+        first = std::min(first, w.candidates[i].first);
+        last = std::max(last, w.candidates[i].last);
+    }
+    const std::uint32_t window = window_key(first, last);
+    if (failed_before(w, window, available, need)) {
+        return false;
+    }
+    if (!bounds_allow<Way>(w, first, last, need, available, count)) {
+        remember_failure(w, window, available, need);
         return false;
     }
     assert(need <= max_elements);
@@ -187,20 +294,68 @@ bool distinct_nesting(DecisionWorkspace& w, int lo, int hi, int need, std::uint6
     const int kept = keep_widest(w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
-        if (distinct_nesting(w, c.first + 1, c.last - 1, need - 1,
-                             used | (std::uint64_t{1} << c.element))) {
+        // The pair's inner window offers its `keeps` candidates only.
+        if (c.keeps < need - 1) {
+            continue;
+        }
+        if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, used | (Set{1} << c.element))) {
             return true;
         }
     }
-    remember_failure(w, window, used);
+    remember_failure(w, window, available, need);
     return false;
+}
+
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used);
+bool chain_portable(const Set* inside, Set left, int need, int& budget);
+CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
+                                                   Set used);
+CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, Set left, int need,
+                                                 int& budget);
+
+// The two ways the body recurses, each into its own compiled copy.
+struct Portable {
+    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
+        return nesting_portable(w, lo, hi, need, used);
+    }
+    static bool chain(const Set* inside, Set left, int need, int& budget) {
+        return chain_portable(inside, left, need, budget);
+    }
+};
+
+struct Counting {
+    CHIASM_BIT_COUNT_INSTRUCTION static bool nesting(DecisionWorkspace& w, int lo, int hi, int need,
+                                                     Set used) {
+        return nesting_counting(w, lo, hi, need, used);
+    }
+    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, Set left, int need,
+                                                   int& budget) {
+        return chain_counting(inside, left, need, budget);
+    }
+};
+
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
+    return nesting_body<Portable>(w, lo, hi, need, used);
+}
+
+bool chain_portable(const Set* inside, Set left, int need, int& budget) {
+    return chain_body<Portable>(inside, left, need, budget);
+}
+
+bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
+    return nesting_body<Counting>(w, lo, hi, need, used);
+}
+
+bool chain_counting(const Set* inside, Set left, int need, int& budget) {
+    return chain_body<Counting>(inside, left, need, budget);
 }
 
 }  // namespace
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= w.elements);
-    return distinct_nesting(w, 1, w.s, target, 0);
+    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, 0)
+                                                      : nesting_portable(w, 1, w.s, target, 0);
 }
 
 }  // namespace chiasm

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -14,8 +15,10 @@
 #include "likelihood/depth_search.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/rearrangement.h"
+#include "likelihood/settled_answer.h"
 #include "likelihood/storage.h"
 #include "likelihood/usable_cpus.h"
+#include "likelihood/worker_pool.h"
 
 namespace chiasm {
 
@@ -67,14 +70,122 @@ void run_reference(const Chiasm& chiasm, std::int32_t r, UniformGenerator& gener
     }
 }
 
+// ------------------------------------------------------------ settled
+
+// Moves the generator on as r rearrangements would, s draws each, and
+// writes the marks where they fall, without building any rearrangement.
+void advance_settled(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
+                     MarkWriter& marks) {
+    // Marks change only at multiples of the interval, or at any t below 40.
+    const std::int64_t step = std::max<std::int64_t>(1, r / marks_per_ruler);
+    for (std::int64_t t = 1; t <= r;) {
+        marks.reach(t);
+        const std::int64_t next = std::min<std::int64_t>(r + 1, (t / step + 1) * step);
+        advance_uniform(
+            generator, static_cast<std::uint64_t>(next - t) * static_cast<std::uint64_t>(chiasm.s));
+        t = next;
+    }
+}
+
 // ------------------------------------------------------------ fast
 
-void run_fast_alone(const DecisionTask& task, std::int32_t r, UniformGenerator& generator,
-                    DecisionWorkspace& workspace, Tally& tally, MarkWriter& marks) {
-    for (std::int64_t t = 1; t <= r; ++t) {
+// Rearrangements first..r on this thread alone.
+void run_fast_alone(const DecisionTask& task, std::int64_t first, std::int32_t r,
+                    UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
+                    MarkWriter& marks) {
+    for (std::int64_t t = first; t <= r; ++t) {
         marks.reach(t);
         draw_and_decide(workspace, task, generator, tally);
     }
+}
+
+// The marks of rearrangements counted after the first `offset`.
+class OffsetProgress final : public CountedProgress {
+public:
+    OffsetProgress(CountedProgress& progress, std::int64_t offset)
+        : progress_(progress), offset_(offset) {}
+    void reach(std::int64_t t) override { progress_.reach(offset_ + t); }
+
+private:
+    CountedProgress& progress_;
+    std::int64_t offset_;
+};
+
+// Rearrangements decided alone before the estimate asks whether sharing
+// them pays: long enough to measure the rate, short beside any estimate
+// that gains from threads.
+constexpr double probe_seconds = 300e-6;
+// Sharing pays once the work left alone would take longer than starting
+// the pool's threads, or waking them when an earlier estimate started them.
+// On 15 cores starting them took 3-5 ms and waking them under 0.2 ms.
+constexpr double worth_starting_seconds = 8e-3;
+constexpr double worth_waking_seconds = 1e-3;
+// A shared chunk is this much deciding: short enough that the last ones end
+// together, long enough that handing out costs nothing.
+constexpr double chunk_seconds = 250e-6;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fast path with a thread count left to the estimate: alone for the
+// probe, then shared among the CPUs only if the rest is worth it. Returns
+// the threads that took part, the calling one included.
+int run_fast_automatic(const DecisionTask& task, std::int32_t r, const EstimateOptions& options,
+                       UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
+                       MarkWriter& marks) {
+    const int cpus = usable_cpu_count();
+    std::int64_t t = 1;
+    if (cpus > 1) {
+        const auto start = std::chrono::steady_clock::now();
+        double elapsed = 0;
+        for (; t <= r && elapsed < probe_seconds; ++t) {
+            marks.reach(t);
+            draw_and_decide(workspace, task, generator, tally);
+            elapsed = seconds_since(start);
+        }
+        const double per_rearrangement = elapsed / static_cast<double>(t - 1);
+        const std::int64_t left = r - (t - 1);
+        const double worth =
+            pool_threads() >= cpus - 1 ? worth_waking_seconds : worth_starting_seconds;
+        if (static_cast<double>(left) * per_rearrangement >= worth) {
+            const auto chunk_size = std::max<std::int64_t>(
+                1, static_cast<std::int64_t>(chunk_seconds / per_rearrangement));
+            OffsetProgress shared_marks(marks, t - 1);
+            const ParallelOutcome outcome = decide_in_parallel(
+                task, static_cast<std::int32_t>(left), chunk_size, cpus - 1,
+                options.worker_stack_bytes, generator, workspace, tally, shared_marks);
+            if (outcome.ran) {
+                return outcome.threads;
+            }
+        }
+    }
+    run_fast_alone(task, t, r, generator, workspace, tally, marks);
+    return 1;
+}
+
+// The fast path: with a thread count given, shared whenever there are
+// enough chunks for it; else as run_fast_automatic decides. Returns the
+// threads that took part.
+int run_fast(const DecisionTask& task, std::int32_t r, const EstimateOptions& options,
+             UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
+             MarkWriter& marks) {
+    if (options.threads <= 0) {
+        return run_fast_automatic(task, r, options, generator, workspace, tally, marks);
+    }
+    const std::int64_t chunk_size = std::max<std::int64_t>(1, draws_per_chunk / task.plan.s);
+    if (options.threads > 1 && r >= min_parallel_chunks * chunk_size) {
+        // This thread runs the generator and decides when it can; the
+        // others decide.
+        const ParallelOutcome outcome =
+            decide_in_parallel(task, r, chunk_size, options.threads - 1, options.worker_stack_bytes,
+                               generator, workspace, tally, marks);
+        if (outcome.ran) {
+            return outcome.threads;
+        }
+    }
+    run_fast_alone(task, 1, r, generator, workspace, tally, marks);
+    return 1;
 }
 
 void fill_at_least(DepthHistogram& histogram, int q) {
@@ -111,14 +222,18 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
 
     // All working storage comes first, so that without it nothing is
     // written and the generator has not moved.
+    // A settled answer needs none.
+    const SettledAnswer settled = options.method == SearchMethod::fast && !options.histogram
+                                      ? settled_answer(chiasm)
+                                      : SettledAnswer::depends;
     Storage<ReferenceStorage> reference;
     Storage<DecisionWorkspace> workspace;
     if (options.method == SearchMethod::reference) {
         reference = make_storage<ReferenceStorage>();
-    } else {
+    } else if (settled == SettledAnswer::depends) {
         workspace = make_storage<DecisionWorkspace>();
     }
-    if (!reference && !workspace) {
+    if (settled == SettledAnswer::depends && !reference && !workspace) {
         estimate.status = EstimateStatus::out_of_memory;
         return estimate;
     }
@@ -127,7 +242,10 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
     progress.write_line(progress_ruler);
     MarkWriter marks(progress, r);
     DepthHistogram& histogram = estimate.histogram;
-    if (reference) {
+    if (settled != SettledAnswer::depends) {
+        advance_settled(chiasm, r, generator, marks);
+        estimate.reached = settled == SettledAnswer::always ? r : 0;
+    } else if (reference) {
         run_reference(chiasm, r, generator, *reference, marks, histogram);
         estimate.reached = 0;
         for (int k = chiasm.target_levels; k <= chiasm.search_depth; ++k) {
@@ -140,21 +258,7 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
         const DecisionTask task{plan, chiasm.target_levels, chiasm.search_depth,
                                 chiasm.reuse_elements, options.histogram};
         Tally tally;
-        const std::int64_t chunk_size = std::max<std::int64_t>(1, draws_per_chunk / chiasm.s);
-        const int threads = options.threads > 0 ? options.threads : usable_cpu_count();
-        bool done = false;
-        if (threads > 1 && r >= min_parallel_chunks * chunk_size) {
-            // This thread runs the generator and decides when it can; the
-            // others decide, so that there is one thread per CPU.
-            const ParallelOutcome outcome =
-                decide_in_parallel(task, r, chunk_size, threads - 1, options.worker_stack_bytes,
-                                   generator, *workspace, tally, marks);
-            done = outcome.ran;
-            estimate.threads = outcome.ran ? outcome.threads : 1;
-        }
-        if (!done) {
-            run_fast_alone(task, r, generator, *workspace, tally, marks);
-        }
+        estimate.threads = run_fast(task, r, options, generator, *workspace, tally, marks);
         estimate.reached = tally.reached;
         if (options.histogram) {
             std::copy(tally.exactly.begin(), tally.exactly.end(), histogram.exactly.begin());

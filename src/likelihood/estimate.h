@@ -22,7 +22,10 @@ enum class SearchMethod {
 
 struct EstimateOptions {
     SearchMethod method = SearchMethod::fast;
-    int threads = 0;  // 0: one per CPU this process may run on
+    // 0: the estimate decides, sharing its work among the CPUs this
+    // process may run on only where that pays; n: n threads wherever the
+    // work splits into enough chunks.
+    int threads = 0;
     // Fill the whole depth histogram. The reference always does; the fast
     // path then searches each rearrangement to its depth instead of
     // stopping at the target.

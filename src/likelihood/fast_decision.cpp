@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "likelihood/distinct_pair_table.h"
 #include "likelihood/distinct_search.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/nesting_bound.h"
@@ -57,8 +58,8 @@ int fast_deepest_level(DecisionWorkspace& w, int search_depth, bool reuse_elemen
         // Stopping at the depth limit is what the stepwise search does.
         return stepwise_best(w, search_depth);
     }
-    // Any pair at all is one level. The failures a target leaves in the
-    // memo hold only for that target.
+    // Any pair at all is one level. Each target's search starts a memo of
+    // its own, as reaches_target's does.
     const int bound = std::min(nested_pair_bound(w, 1, w.s), search_depth);
     int depth = std::min(bound, 1);
     while (depth < bound) {

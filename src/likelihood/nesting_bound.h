@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "likelihood/bit_counting.h"
 #include "likelihood/decision_workspace.h"
 
 namespace chiasm {
@@ -15,10 +16,11 @@ namespace chiasm {
 // reverse, taken one position of the window at a time. The window of the
 // reverse occupies bits s-hi .. s-lo. Bits outside that range see no match,
 // so below it nothing changes and no carry enters it, and what a carry does
-// above it is not counted.
+// above it is not counted. Always inlined, so that a function compiled for
+// the bit count instruction counts with it.
 class CommonWithReverse {
 public:
-    CommonWithReverse(const DecisionWorkspace& w, int lo, int hi)
+    CHIASM_ALWAYS_INLINE CommonWithReverse(const DecisionWorkspace& w, int lo, int hi)
         : w_(w), first_word_((w.s - hi) / 64), last_word_((w.s - lo) / 64) {
         const int low_bit = w.s - hi;
         const int high_bit = w.s - lo;
@@ -29,7 +31,7 @@ public:
     }
 
     // Adds position p of the window to the sequence read so far.
-    void add(int p) {
+    CHIASM_ALWAYS_INLINE void add(int p) {
         const std::uint64_t* match = w_.match[w_.label[p]];
         if (first_word_ == last_word_) {
             // Most windows fit one word: no carry to pass on.
@@ -51,7 +53,7 @@ public:
 
     // The common subsequence of what was read and the reverse of the window
     // up to bit `top` (its first top - (s-hi) + 1 positions from the right).
-    int common_up_to(int top) const {
+    CHIASM_ALWAYS_INLINE int common_up_to(int top) const {
         int common = 0;
         for (int k = first_word_; k <= last_word_ && 64 * k <= top; ++k) {
             common += std::popcount(~v_[k] & range_[k] & bits_up_to(top - 64 * k));
@@ -61,7 +63,7 @@ public:
 
 private:
     // Bits 0..to of a word (none for a negative `to`, all from 63 up).
-    static std::uint64_t bits_up_to(int to) {
+    CHIASM_ALWAYS_INLINE static std::uint64_t bits_up_to(int to) {
         if (to < 0) {
             return 0;
         }
@@ -78,16 +80,5 @@ private:
 // The most nested pairs within positions lo..hi of the rearrangement in the
 // workspace.
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
-
-// The same bound for a window of a search that may ask for many: after a
-// few dozen windows it fills a table of all of them, once per
-// rearrangement.
-int window_pairs(DecisionWorkspace& w, int lo, int hi);
-
-// Forgets the table: a new rearrangement is in the workspace.
-inline void forget_window_pairs(DecisionWorkspace& w) {
-    w.pairs_ready = false;
-    w.window_bounds_asked = 0;
-}
 
 }  // namespace chiasm

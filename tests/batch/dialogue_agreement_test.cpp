@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
@@ -164,7 +167,10 @@ std::vector<std::string> split_csv_line(const std::string& line) {
 }
 
 TEST(DialogueAgreement, EveryRowShowsWhatAFreshDialogueRunShows) {
-    const std::string dir = ::testing::TempDir();
+    // A directory of its own: other runs of this test may share the temporary folder.
+    std::string dir_template = ::testing::TempDir() + "agreement.XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template.data()), nullptr);
+    const std::string dir = dir_template + "/";
     Draw draw(20261222);
     std::vector<Row> rows;
     std::string table = "label,chiastic,nonchiastic,r,d,N,M,method\n";
@@ -212,6 +218,10 @@ TEST(DialogueAgreement, EveryRowShowsWhatAFreshDialogueRunShows) {
         }
     }
     EXPECT_FALSE(std::getline(batch, line)) << "a row too many: " << line;
+    for (const char* name : {"agreement.csv", "agreement.in"}) {
+        std::remove((dir + name).c_str());
+    }
+    rmdir(dir_template.c_str());
 }
 
 }  // namespace

@@ -190,6 +190,26 @@ TEST(FastDecision, AgreesOnNearlyMirroredSequences) {
     }
 }
 
+// The shape of the hardest descriptions, made smaller so that the
+// reference finishes: nearly every element must be used (the target is all
+// chiastic elements, a few others beside them), counts a little above the
+// fair share, in both modes.
+TEST(FastDecision, AgreesOnSmallerShapesOfTheHardestDescriptions) {
+    Choices choices(13);
+    for (int i = 0; i < 40; ++i) {
+        Description d;
+        const int elements = choices.between(11, 14);
+        for (int e = 0; e < elements; ++e) {
+            d.counts.push_back(choices.between(5, 8));
+        }
+        d.reuse = i % 2 == 1;
+        check_random_rearrangements(d, 25, 500 + static_cast<std::uint64_t>(i));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 TEST(NestedPairBound, HalfTheLongestPalindromicSubsequence) {
     struct BoundCase {
         std::vector<int> labels;

@@ -1,0 +1,48 @@
+// Sets of elements read off the byte rows of the count table, all elements
+// of a window at once. Internal to the likelihood library and its tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "likelihood/bit_counting.h"
+#include "likelihood/decision_workspace.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace chiasm {
+
+// The elements (bit e for element e) with at least two occurrences in
+// positions lo..hi; an empty window (hi < lo) has none. Bytes of a row past
+// the last element, and byte 0, are always 0, so they never count.
+CHIASM_ALWAYS_INLINE std::uint64_t elements_twice_in(const DecisionWorkspace& w, int lo, int hi) {
+    if (hi < lo) {
+        return 0;
+    }
+    const std::uint8_t* before = w.count[lo - 1];
+    const std::uint8_t* after = w.count[hi];
+#if defined(__SSE2__)
+    // Occurrences in the window less one, saturating: nonzero from two up.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t twice = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(DecisionWorkspace::row / 16); ++k) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
+        const __m128i more = _mm_subs_epu8(_mm_sub_epi8(b, a), one);
+        const auto none = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(more, zero)));
+        twice |= static_cast<std::uint64_t>(~none & 0xFFFFU) << (16 * k);
+    }
+    return twice;
+#else
+    std::uint64_t twice = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        twice |= static_cast<std::uint64_t>(before[e] - after[e] >= 2) << e;
+    }
+    return twice;
+#endif
+}
+
+}  // namespace chiasm

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Too little memory ends chiasm-batch with a report and status 4, never a
+# signal: a table too large to hold says so before any row, and under any
+# address-space limit a run either writes every row as without the limit,
+# or the rows before the one it found no memory for, then the report.
+# Usage: memory_limits.sh BINARY
+set -u
+binary=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+fail() { echo "$*"; failed=1; }
+
+# Rows small enough to run side by side on the cores, then one that runs alone.
+{
+    echo "label,chiastic,nonchiastic,r"
+    for i in $(seq 300); do echo "row $i,2 2 3,2,2000"; done
+    echo "large,2 2 3 3 4,2 2,200000"
+} >"$work/rows.csv"
+"$binary" "$work/rows.csv" >"$work/expected" || fail "no run without a limit"
+for kib in 12288 16384 24576 32768 49152 65536 131072 262144; do
+    (ulimit -v "$kib"; exec timeout 300 "$binary" "$work/rows.csv") >"$work/out" 2>"$work/err"
+    status=$?
+    case $status in
+    0)
+        cmp -s "$work/out" "$work/expected" || fail "$kib KiB: status 0 with other rows"
+        [ -s "$work/err" ] && fail "$kib KiB: status 0 with: $(cat "$work/err")" ;;
+    4)
+        grep -qx 'chiasm-batch: \(line [0-9]*: no memory for the working storage\|out of memory\)' \
+            "$work/err" || fail "$kib KiB: status 4 with: $(cat "$work/err")"
+        cmp -s "$work/out" <(head -c "$(wc -c <"$work/out")" "$work/expected") ||
+            fail "$kib KiB: the rows written are not the first rows" ;;
+    *)
+        fail "$kib KiB: status $status: $(head -c 300 "$work/err")" ;;
+    esac
+done
+
+# 100,000 rows need more than 64 MiB to be held for the check.
+{
+    echo "label,chiastic,nonchiastic,r"
+    for i in $(seq 100000); do echo "row $i,2 2 3,2,20"; done
+} >"$work/many.csv"
+(ulimit -v 65536; exec timeout 300 "$binary" "$work/many.csv") >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 4 ] || fail "a table too large to hold: status $status: $(head -c 300 "$work/err")"
+[ "$(cat "$work/err")" = "chiasm-batch: out of memory" ] || fail "a table too large: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "a table too large: rows written"
+exit "$failed"

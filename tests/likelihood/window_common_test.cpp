@@ -1,0 +1,96 @@
+// The split bound's readers against the plain ones: the elements twice in
+// a window against the count table, and the common subsequence in the
+// window's own words against the one in the rearrangement's, for every
+// window and split of long rearrangements.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "likelihood/fast_draw.h"
+#include "likelihood/nesting_bound.h"
+#include "likelihood/rearrangement.h"
+#include "likelihood/window_common.h"
+#include "likelihood/window_elements.h"
+#include "likelihood_fixtures.h"
+
+namespace chiasm {
+namespace {
+
+// The common subsequence of lo..m, elements of `allowed` only, with the
+// reverse of m+1..hi, for every m, the window's own way.
+template <int Words>
+std::vector<int> own_words(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi) {
+    WindowCommon<Words> reader(w, allowed, lo, hi);
+    std::vector<int> common;
+    for (int m = lo; m < hi; ++m) {
+        if ((allowed >> w.label[m] & 1U) != 0) {
+            reader.add(m);
+        }
+        common.push_back(reader.common_after(m));
+    }
+    return common;
+}
+
+std::vector<int> own_words(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi) {
+    switch ((hi - lo + 64) / 64) {
+    case 1:
+        return own_words<1>(w, allowed, lo, hi);
+    case 2:
+        return own_words<2>(w, allowed, lo, hi);
+    case 3:
+        return own_words<3>(w, allowed, lo, hi);
+    default:
+        return own_words<4>(w, allowed, lo, hi);
+    }
+}
+
+std::vector<int> rearrangement_words(const DecisionWorkspace& w, std::uint64_t allowed, int lo,
+                                     int hi) {
+    CommonWithReverse reader(w, lo, hi);
+    std::vector<int> common;
+    for (int m = lo; m < hi; ++m) {
+        if ((allowed >> w.label[m] & 1U) != 0) {
+            reader.add(m);
+        }
+        common.push_back(reader.common_up_to(w.s - m - 1));
+    }
+    return common;
+}
+
+TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
+    // 200 positions, all four words; the allowed sets leave some elements
+    // out, as the search's used elements are.
+    const testing::GivenChiasm chiasm(std::vector<int>{5, 9, 40, 3, 60, 7, 2, 30, 44});
+    ASSERT_EQ(chiasm.s, 200);
+    const DrawPlan plan = make_draw_plan(chiasm.built);
+    const auto w = std::make_unique<DecisionWorkspace>();
+    prepare_workspace(*w, plan);
+    UniformGenerator g;
+    const std::uint64_t allowed_sets[] = {0x3FEU, 0x2AAU, 0x154U};
+    for (int i = 0; i < 2; ++i) {
+        draw_rearrangement(*w, plan, g);
+        build_count_table(*w);
+        for (int lo = 1; lo <= w->s; ++lo) {
+            for (int hi = lo; hi <= w->s; ++hi) {
+                std::uint64_t twice = 0;
+                for (int e = 1; e <= w->elements; ++e) {
+                    twice |= static_cast<std::uint64_t>(window_count(w->count, lo, hi, e) >= 2)
+                             << e;
+                }
+                ASSERT_EQ(elements_twice_in(*w, lo, hi), twice) << lo << ".." << hi;
+                for (std::uint64_t allowed : allowed_sets) {
+                    ASSERT_EQ(own_words(*w, allowed, lo, hi),
+                              rearrangement_words(*w, allowed, lo, hi))
+                        << "rearrangement " << i << " window " << lo << ".." << hi << " allowed "
+                        << allowed;
+                }
+            }
+        }
+        EXPECT_EQ(elements_twice_in(*w, 5, 4), 0U);  // an empty window
+    }
+}
+
+}  // namespace
+}  // namespace chiasm

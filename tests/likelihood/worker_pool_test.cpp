@@ -1,0 +1,104 @@
+// The pool of worker threads: kept from one estimate to the next instead of
+// started for each, never started for an estimate too small to gain from
+// it, and the same bytes whoever decides.
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "likelihood/likelihood.h"
+#include "likelihood/usable_cpus.h"
+#include "likelihood/worker_pool.h"
+#include "likelihood_fixtures.h"
+#include "recording_output.h"
+
+namespace chiasm {
+namespace {
+
+using testing::GivenChiasm;
+using testing::RecordingOutput;
+
+struct Estimated {
+    ReorderingEstimate estimate;
+    RecordingOutput progress;
+    UniformGenerator generator;
+};
+
+Estimated run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options,
+              int calculations = 1) {
+    Estimated e;
+    for (int i = 0; i < calculations; ++i) {
+        e.progress.pieces.clear();
+        e.estimate = testing::estimate_of(chiasm, r, e.generator, e.progress, options);
+    }
+    return e;
+}
+
+void expect_same(const Estimated& a, const Estimated& b) {
+    EXPECT_EQ(a.estimate.result.likelihood, b.estimate.result.likelihood);
+    EXPECT_EQ(a.estimate.result.margin, b.estimate.result.margin);
+    EXPECT_EQ(a.progress.pieces, b.progress.pieces);
+    EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
+    EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
+}
+
+TEST(WorkerPool, KeptAcrossTheCalculationsOfARun) {
+    const GivenChiasm road({2, 2, 3, 2});
+    const Chiasm chiasm = road.searched_for(3);
+    const int before = pool_threads();
+    const Estimated first = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4});
+    EXPECT_EQ(first.estimate.threads, 4);
+    const int started = pool_threads();
+    EXPECT_EQ(started, std::max(before, 3));
+    // Three calculations in one run, with fewer and with as many threads.
+    const Estimated fewer = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 3}, 3);
+    EXPECT_EQ(fewer.estimate.threads, 3);
+    const Estimated again = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4}, 3);
+    EXPECT_EQ(again.estimate.threads, 4);
+    EXPECT_EQ(pool_threads(), started);
+    expect_same(again, run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 1}, 3));
+    expect_same(fewer, again);
+}
+
+TEST(WorkerPool, NoThreadForAnEstimateTooSmallToGain) {
+    const GivenChiasm road({2, 2, 3, 2});
+    const Chiasm chiasm = road.searched_for(3);
+    const int before = pool_threads();
+    for (const std::int32_t r : {1, 40, 100}) {
+        const Estimated automatic = run(chiasm, r, EstimateOptions{});
+        EXPECT_EQ(automatic.estimate.threads, 1) << "r " << r;
+        expect_same(automatic, run(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
+    }
+    EXPECT_EQ(pool_threads(), before);
+}
+
+// Large estimates share their work when there is more than one CPU; the
+// probe decided alone before the sharing leaves the bytes as they are, in
+// both modes and for the histogram.
+TEST(WorkerPool, LargeEstimatesShareAndKeepTheirBytes) {
+    const GivenChiasm road({2, 2, 3, 2});
+    const GivenChiasm reuse(std::vector<int>(20, 4));
+    struct Case {
+        Chiasm chiasm;
+        std::int32_t r;
+    };
+    const Case cases[] = {{road.searched_for(3), 100000}, {reuse.searched_for(20, 10), 3000}};
+    for (const Case& c : cases) {
+        for (const bool histogram : {false, true}) {
+            EstimateOptions automatic;
+            automatic.histogram = histogram;
+            const Estimated shared = run(c.chiasm, c.r, automatic, 2);
+            if (usable_cpu_count() > 1) {
+                EXPECT_GT(shared.estimate.threads, 1);
+            }
+            EstimateOptions alone{SearchMethod::fast, 1};
+            alone.histogram = histogram;
+            const Estimated one = run(c.chiasm, c.r, alone, 2);
+            expect_same(shared, one);
+            EXPECT_EQ(shared.estimate.histogram.exactly, one.estimate.histogram.exactly);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace chiasm
