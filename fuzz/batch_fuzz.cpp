@@ -115,10 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(first.err.empty());
     check_output(options, first.out);
     if (first.writes_ == 0) {
-        return 0;  // JSON Lines of no rows: nothing written, so no write to refuse
-    }
-
-    if (first.writes_ == 0) {
         return 0;  // a table without rows as JSON Lines: no write to refuse
     }
     Recording refused;
