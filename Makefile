@@ -11,12 +11,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CLANG ?=
 FUZZ_SECONDS ?= 60
 COMPILER = $(if $(CLANG),-DCMAKE_CXX_COMPILER=$(CLANG))
+# The browser of the web page's tests, where there is one.
+CHROMIUM ?= $(shell command -v chromium || command -v chromium-browser)
 # The jobs of tools/setup.sh for the target asked for.
 NEEDS = build
 SETUP = bash tools/setup.sh
 
 .PHONY: all setup build program test run bench package install clean \
-        sanitize tsan fuzz coverage reproducible lint
+        sanitize tsan fuzz coverage reproducible lint web web-serve web-bench
 
 all: build
 
@@ -33,16 +35,46 @@ build: setup $(BUILD)/CMakeCache.txt
 program: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target chiasm
 
-test: NEEDS = test
-test: build
+# The browser tests run where a Chromium is found: the page is built
+# first, and CTest drives it (tests/web).
+test: NEEDS = test $(if $(CHROMIUM),web)
+test: build $(if $(CHROMIUM),web)
 	ctest --preset $(PRESET) --test-dir $(BUILD) -j $(JOBS)
 
 run: program
 	@"$(BUILD)/chiasm"
 
-bench: NEEDS = batch
+bench: NEEDS = batch $(if $(CHROMIUM),web)
 bench: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	$(if $(CHROMIUM),$(MAKE) web-bench)
+
+# The static site, built with Emscripten in WEB_BUILD: the page, its
+# scripts and style, and the engine as WebAssembly. Debian's emscripten
+# finds its JavaScript optimizer's acorn through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# Only the warnings setting carries over: the other flags are the native
+# builds' own.
+WEB_CMAKE_FLAGS = $(filter -DCHIASM_WERROR%,$(CMAKE_FLAGS))
+
+$(WEB_BUILD)/CMakeCache.txt: | setup
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_FLAGS)
+
+web: NEEDS = web
+web: setup $(WEB_BUILD)/CMakeCache.txt
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target site
+
+# Serves the site on this machine alone.
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The page in headless Chromium against the native programs on one thread.
+web-bench: NEEDS = batch web
+web-bench: build web
+	node tests/web/bench.mjs --site $(WEB_BUILD)/site --batch $(BUILD)/chiasm-batch \
+	  --dialogue $(BUILD)/chiasm --chromium $(CHROMIUM)
 
 # The Debian package and the tarball, in BUILD.
 package: NEEDS = package

@@ -114,9 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(first.err.empty());
     check_output(options, first.out);
-
+    if (first.writes_ == 0) {
+        return 0;  // a table without rows as JSON Lines: no write to refuse
+    }
     Recording refused;
-    refused.refuse_ = first.writes_ > 0 ? static_cast<long>(data[0] >> 3) % first.writes_ : 0;
+    refused.refuse_ = static_cast<long>(data[0] >> 3) % first.writes_;
     require(run_checked(options, inputs, 1, false, refused) == status_output_failed);
     require(first.out.compare(0, refused.out.size(), refused.out) == 0);
     require(refused.err == "chiasm-batch: standard output: No space left on device\n");

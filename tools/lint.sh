@@ -16,7 +16,9 @@ fi
 
 cmake --preset release -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 # The fuzz targets are not in the release build, so not in its database.
-mapfile -t units < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+# Nor is the web engine's entry file, which only Emscripten compiles.
+mapfile -t units < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' |
+    grep -v '^src/web/engine_exports\.cpp$')
 if ! printf '%s\0' "${units[@]}" |
     xargs -0 -P "$jobs" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null; then
     echo "lint: clang-tidy found the problems above" >&2

@@ -13,12 +13,17 @@
 #            llvm-cov and llvm-profdata of the same version (make sanitize,
 #            tsan, fuzz, coverage, reproducible)
 #   lint     batch, and clang-format and clang-tidy (make lint)
+#   web      batch, and Emscripten, Node.js and npm, and the browser tests'
+#            Node packages of tests/web/package-lock.json (make web; make
+#            test where a Chromium is found)
+#   browser  web, and Chromium for the browser tests
 #   ci       all of these, and lintian for the package check
 set -euo pipefail
 
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(build)
 want_build=0 want_batch=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
+want_web=0 want_browser=0
 for job in "${jobs[@]}"; do
     case $job in
     build) want_build=1 ;;
@@ -27,8 +32,11 @@ for job in "${jobs[@]}"; do
     test) want_build=1 want_batch=1 want_package=1 want_test=1 ;;
     checked) want_build=1 want_batch=1 want_checked=1 ;;
     lint) want_build=1 want_batch=1 want_lint=1 ;;
-    ci) want_build=1 want_batch=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1 ;;
-    *) echo "setup.sh: unknown job '$job' (build, batch, package, test, checked, lint or ci)" >&2; exit 2 ;;
+    web) want_build=1 want_batch=1 want_web=1 ;;
+    browser) want_build=1 want_batch=1 want_web=1 want_browser=1 ;;
+    ci) want_build=1 want_batch=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1
+        want_web=1 want_browser=1 ;;
+    *) echo "setup.sh: unknown job '$job' (build, batch, package, test, checked, lint, web, browser or ci)" >&2; exit 2 ;;
     esac
 done
 
@@ -78,6 +86,16 @@ first_round() {
     fi
     if [ "$want_lintian" = 1 ]; then
         need_command lintian lintian
+    fi
+    if [ "$want_web" = 1 ]; then
+        need_command emcc emscripten
+        need_command node nodejs
+        need_command npm npm
+        need_command python3 python3
+    fi
+    if [ "$want_browser" = 1 ]; then
+        command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 ||
+            missing+=(chromium)
     fi
 }
 
@@ -139,3 +157,14 @@ for round in first_round second_round; do
         exit 1
     fi
 done
+
+# The browser tests' Node packages, as the lockfile pins them; never a
+# browser download (the tests drive the Chromium found on PATH).
+if [ "$want_web" = 1 ]; then
+    web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
+    if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json" 2>/dev/null &&
+        ! (cd "$web_tests" && npm ls --depth=0 >/dev/null 2>&1); then
+        echo "setup.sh: installing the browser tests' Node packages (npm ci in tests/web)"
+        (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    fi
+fi

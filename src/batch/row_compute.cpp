@@ -20,7 +20,7 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     generator.seed_word = -settings.seed;
     EstimateOptions options;
     options.threads = settings.threads;
-    options.histogram = true;
+    options.histogram = settings.histogram;
     options.rearrangement_cap = settings.rearrangement_cap;
     const ReorderingEstimate estimate =
         estimate_reordering_likelihood(row.chiasm, row.r, generator, marks, options);
@@ -34,7 +34,7 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     result.L = estimate.result;
     result.L_interval =
         clopper_pearson(estimate.reached, estimate.rearrangements, settings.confidence);
-    for (int k = 1; k <= row.chiasm.search_depth; ++k) {
+    for (int k = 1; estimate.has_histogram && k <= row.chiasm.search_depth; ++k) {
         result.histogram.push_back(estimate.histogram.exactly[static_cast<std::size_t>(k)]);
     }
 }

@@ -21,6 +21,9 @@ struct ComputeSettings {
     // r above this runs as this many (0: no cap), so that a fuzzer's
     // arbitrary r keeps no input busy for long.
     std::int32_t rearrangement_cap = 0;
+    // Fill the depth distribution H of an estimate. Without it each search
+    // stops once the target is settled, as in the dialogue, and H is empty.
+    bool histogram = true;
 };
 
 enum class RowStatus { done, out_of_memory };

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <system_error>
+#include <version>
+
+#include "batch/shortest_decimal.h"
 
 namespace chiasm::batch {
 
@@ -28,9 +31,14 @@ std::string joined(const Integers& values) {
 }  // namespace
 
 std::string shortest(double value) {
+#if defined(__cpp_lib_to_chars)
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string();
+#else
+    // No floating-point std::to_chars in this standard library.
+    return shortest_decimal(value);
+#endif
 }
 
 std::vector<std::string_view> value_names(bool timing) {

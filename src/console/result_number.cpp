@@ -5,9 +5,9 @@
 // by a power of ten, once at the 16th place after the point) and the shown
 // digits must follow exactly those roundings.
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console/console.h"
 
@@ -45,7 +45,11 @@ std::int64_t floor_divide(std::int64_t n, std::int64_t d) {
 // integer arithmetic: the integer part, then ten times the remaining
 // fraction, again and again.
 Digits truncated_digits(double y) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
+    // memcpy rather than std::bit_cast, which the WebAssembly build's
+    // standard library lacks.
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof y);
+    std::memcpy(&bits, &y, sizeof bits);
     constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
     const std::uint64_t mantissa = (bits & fraction_mask) | (std::uint64_t{1} << 52);
     const int binary_exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;  // 0..3

@@ -244,16 +244,23 @@ struct SharedCount {
     int running = 0;
 };
 
-void count_subtrees(SharedCount& shared) {
+// `alone`: the progress to tell between subtrees, where this is the only
+// counting thread (null where the calling thread waits and tells it).
+void count_subtrees(SharedCount& shared, CountProgress* alone) {
     Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
     Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
     if (leaf && prefix) {
         Counter counter(*shared.plan, *leaf, *prefix);
+        auto told = std::chrono::steady_clock::now();
         for (std::size_t i; (i = shared.next.fetch_add(1)) < shared.subtrees->size();) {
             const std::uint64_t reached = counter.reached(), settled = counter.settled();
             counter.count((*shared.subtrees)[i]);
             shared.reached += counter.reached() - reached;
             shared.settled += counter.settled() - settled;
+            if (alone != nullptr && std::chrono::steady_clock::now() - told >= progress_interval) {
+                alone->settled(shared.settled.load());
+                told = std::chrono::steady_clock::now();
+            }
         }
     } else {
         shared.out_of_memory = true;  // the others take this one's share
@@ -297,20 +304,23 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress*
     result.arrangements = total.exact;
     const CountPlan plan = make_plan(chiasm);
     const int threads = std::max(1, options.threads > 0 ? options.threads : usable_cpu_count());
+    // One thread counts on the calling one, which then tells the progress
+    // between subtrees: no thread is started, so the count also runs where
+    // there are none (the WebAssembly build).
     const std::vector<Node> subtrees =
-        split(plan, threads > 1 ? subtrees_per_thread * static_cast<std::size_t>(threads) : 1);
+        split(plan, subtrees_per_thread * static_cast<std::size_t>(threads));
 
     SharedCount shared;
     shared.plan = &plan;
     shared.subtrees = &subtrees;
     std::vector<std::thread> crew;
-    for (int t = 0; t < threads; ++t) {
+    for (int t = 0; threads > 1 && t < threads; ++t) {
         try {
             {
                 const std::lock_guard<std::mutex> lock(shared.mutex);
                 ++shared.running;
             }
-            crew.emplace_back(count_subtrees, std::ref(shared));
+            crew.emplace_back(count_subtrees, std::ref(shared), nullptr);
         } catch (const std::system_error&) {
             const std::lock_guard<std::mutex> lock(shared.mutex);
             --shared.running;  // fewer threads count the same
@@ -319,7 +329,7 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress*
     }
     if (crew.empty()) {
         ++shared.running;
-        count_subtrees(shared);
+        count_subtrees(shared, progress);
     }
     {
         std::unique_lock<std::mutex> lock(shared.mutex);

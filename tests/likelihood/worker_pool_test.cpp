@@ -63,13 +63,18 @@ TEST(WorkerPool, KeptAcrossTheCalculationsOfARun) {
 TEST(WorkerPool, NoThreadForAnEstimateTooSmallToGain) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
+    // With one rearrangement nothing is left to share after the first is
+    // timed. Whether 40 or 100 are worth sharing is judged by the clock,
+    // which a loaded machine or a sanitizer's slowdown may tip: only their
+    // bytes are certain.
     const int before = pool_threads();
-    for (const std::int32_t r : {1, 40, 100}) {
-        const Estimated automatic = run(chiasm, r, EstimateOptions{});
-        EXPECT_EQ(automatic.estimate.threads, 1) << "r " << r;
-        expect_same(automatic, run(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
-    }
+    const Estimated one = run(chiasm, 1, EstimateOptions{});
+    EXPECT_EQ(one.estimate.threads, 1);
     EXPECT_EQ(pool_threads(), before);
+    for (const std::int32_t r : {1, 40, 100}) {
+        expect_same(run(chiasm, r, EstimateOptions{}),
+                    run(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
+    }
 }
 
 // Large estimates share their work when there is more than one CPU; the

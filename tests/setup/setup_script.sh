@@ -21,11 +21,13 @@ cases=(
 "missing, as root|build|g++ make|0|yes|0||update\ninstall -y --no-install-recommends cmake\n"
 "install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
 "no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
-"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, test, checked, lint or ci)\n|"
+"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, test, checked, lint, web, browser or ci)\n|"
 "batch libraries there|batch|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|0|yes|0||"
 "batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev\n"
 "batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
 "build needs no batch library|build|cmake g++ make|0|yes|0||"
+"web tools missing, not root|web|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3\n|"
+"browser missing too, not root|browser|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3 chromium. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3 chromium\n|"
 )
 
 failed=0

@@ -1,0 +1,156 @@
+#include "web/calculation.h"
+
+#include <array>
+#include <string_view>
+
+#include "batch/output_format.h"
+#include "batch/row_compute.h"
+#include "console/console.h"
+#include "web/json_writer.h"
+
+namespace chiasm::web {
+
+namespace {
+
+// The dialogue's result labels: the lines must match its bytes.
+constexpr std::string_view label_reordering = "Reordering likelihood L  =";
+constexpr std::string_view label_margin = "Margin of error (+ or -) =";
+constexpr std::string_view label_chiastic = "Chiastic likelihood P    =";
+// The estimate writes 40 marks across its ruler, each 1/40 of the draws.
+constexpr double marks_per_ruler = 40.0;
+
+// The estimate's progress display read as marks; the two header lines and
+// the closing mark are lines, the marks between them open pieces.
+class MarkCounter final : public TextOutput {
+public:
+    MarkCounter(WorkProgress& progress, double r) : progress_(progress), r_(r) {}
+    void write_line(std::string_view) override {}
+    void write_text(std::string_view) override {
+        ++marks_;
+        progress_.advanced(r_ * marks_ / marks_per_ruler, r_);
+    }
+
+private:
+    WorkProgress& progress_;
+    double r_;
+    double marks_ = 0;
+};
+
+class SettledCounter final : public CountProgress {
+public:
+    SettledCounter(WorkProgress& progress, double total) : progress_(progress), total_(total) {}
+    void settled(std::uint64_t arrangements) override {
+        progress_.advanced(static_cast<double>(arrangements), total_);
+    }
+
+private:
+    WorkProgress& progress_;
+    double total_;
+};
+
+void write_value(JsonWriter& json, std::string_view name, double value) {
+    const std::array<char, 18> field = format_result_number(value);
+    json.key(name);
+    json.begin_object();
+    json.key("shortest");
+    json.number(value);
+    json.key("field");
+    json.string(std::string_view(field.data(), field.size()));
+    json.end_object();
+}
+
+void write_likelihood(JsonWriter& json, std::string_view name, const LikelihoodResult& result,
+                      const batch::Interval& interval) {
+    json.key(name);
+    json.begin_object();
+    write_value(json, "value", result.likelihood);
+    write_value(json, "margin", result.margin);
+    write_value(json, "low", interval.low);
+    write_value(json, "high", interval.high);
+    json.end_object();
+}
+
+void write_errors(JsonWriter& json, const FieldReport& report) {
+    json.key("errors");
+    json.begin_array();
+    for (const FieldError& error : report.errors) {
+        json.begin_object();
+        json.key("field");
+        json.string(error.field);
+        json.key("message");
+        json.string(error.message);
+        json.end_object();
+    }
+    json.end_array();
+}
+
+}  // namespace
+
+std::string result_line(std::string_view label, double value) {
+    const std::array<char, 18> field = format_result_number(value);
+    return std::string(label) + std::string(field.data(), field.size());
+}
+
+std::string calculate_json(const WebFields& fields, WorkProgress& progress) {
+    const FieldReport report = check_fields(fields);
+    JsonWriter json;
+    json.begin_object();
+    write_errors(json, report);
+    if (!report.errors.empty()) {
+        json.end_object();
+        return json.text();
+    }
+    const batch::ChiasmRow& row = report.row;
+    MarkCounter marks(progress, static_cast<double>(row.r));
+    SettledCounter settled(progress, static_cast<double>(row.arrangements));
+    batch::ComputeSettings settings;
+    settings.threads = 1;  // the worker is the page's one engine thread
+    settings.histogram = fields.depth_distribution;
+    const batch::RowResult result = batch::compute_row(row, settings, marks, settled);
+    if (result.status != batch::RowStatus::done) {
+        json.key("failure");
+        json.string("no memory for the working storage of this calculation");
+        json.end_object();
+        return json.text();
+    }
+
+    json.key("method");
+    json.string(batch::method_name(row.method));
+    json.key("target");
+    json.integer(row.chiasm.target_levels);
+    json.key("K");
+    json.unsigned_integer(result.K);
+    json.key("r");
+    json.unsigned_integer(result.r);
+    json.key("fraction");
+    json.string(result.L_fraction);
+    json.key("lines");
+    json.begin_array();
+    json.string(result_line(label_reordering, result.L.likelihood));
+    json.string(result_line(label_margin, result.L.margin));
+    if (row.has_p) {
+        json.string(result_line(label_chiastic, result.P.likelihood));
+        json.string(result_line(label_margin, result.P.margin));
+    }
+    json.end_array();
+    write_likelihood(json, "L", result.L, result.L_interval);
+    if (row.has_p) {
+        write_likelihood(json, "P", result.P, result.P_interval);
+    }
+    json.key("histogram");
+    json.begin_array();
+    for (const std::int32_t count : result.histogram) {
+        json.integer(count);
+    }
+    json.end_array();
+    json.key("csv_header");
+    json.string(batch::csv_header(false));
+    json.key("csv_row");
+    json.string(batch::csv_row(row, result, false));
+    json.key("seconds");
+    json.number(result.seconds);
+    json.end_object();
+    return json.text();
+}
+
+}  // namespace chiasm::web

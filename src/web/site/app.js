@@ -1,0 +1,341 @@
+// The page: fields checked by the engine as they are typed, a calculation
+// run in the worker with its progress, and the results of this visit.
+import { drawDepthChart } from './chart.js';
+
+const fieldNames = ['label', 'chiastic', 'nonchiastic', 'method', 'r', 'd', 'N', 'M'];
+const $ = (id) => document.getElementById(id);
+
+const form = $('form');
+const computeButton = $('compute');
+const cancelButton = $('cancel');
+const progressBar = $('progress');
+const statusLine = $('status');
+
+let worker = null;
+let nextId = 1;
+let latestCheck = 0;
+let running = null;  // { id, started, fields }
+let report = null;   // the engine's last check of the fields
+let csvHeader = '';
+const history = [];
+
+// ------------------------------------------------------------ the worker
+
+function startWorker() {
+  worker = new Worker('worker.js');
+  worker.onmessage = (event) => onWorkerMessage(event.data);
+  worker.onerror = () => {
+    if (running) {
+      finishRun();
+    }
+    statusLine.textContent = 'The engine stopped unexpectedly; it has been started again.';
+    startWorker();
+    requestCheck();
+  };
+}
+
+function request(kind, fields) {
+  const id = nextId++;
+  worker.postMessage({ id, kind, fields });
+  return id;
+}
+
+function onWorkerMessage(message) {
+  switch (message.type) {
+    case 'ready':
+      if (!running) {
+        statusLine.textContent = 'Ready.';
+      }
+      break;
+    case 'progress':
+      if (running) {
+        showProgress(message.done, message.total);
+      }
+      break;
+    case 'answer':
+      if (message.kind === 'check' && message.id === latestCheck) {
+        applyCheck(message.answer);
+        form.dataset.checking = 'no';
+      } else if (message.kind === 'calculate' && running && message.id === running.id) {
+        const run = running;
+        finishRun();
+        showCalculation(run, message.answer);
+      }
+      break;
+    case 'failure':
+      if (running && message.id === running.id) {
+        finishRun();
+      }
+      statusLine.textContent = `The engine failed: ${message.message}. It has been started again.`;
+      // An engine that failed mid-call may be left in any state: a fresh one.
+      worker.terminate();
+      startWorker();
+      requestCheck();
+      break;
+    default:
+      break;
+  }
+}
+
+// ------------------------------------------------------------ fields
+
+function method() {
+  return form.querySelector('input[name="method"]:checked').value;
+}
+
+// The fields as the engine takes them: r only for an estimate, d only
+// where the counts offer duplicate levels.
+function currentFields() {
+  const fields = {};
+  for (const name of fieldNames) {
+    fields[name] = name === 'method' ? method() : $(name).value;
+  }
+  if (fields.method !== 'estimate') {
+    fields.r = '';
+  }
+  if ($('d-field').hidden) {
+    fields.d = '';
+  }
+  fields.distribution = $('distribution').checked;
+  return fields;
+}
+
+// The form's data-checking is "yes" from a change until the engine's check
+// of the latest fields is shown.
+let checkTimer = 0;
+function requestCheck() {
+  form.dataset.checking = 'yes';
+  clearTimeout(checkTimer);
+  checkTimer = setTimeout(() => {
+    latestCheck = request('check', currentFields());
+  }, 120);
+}
+
+function showErrors(errors) {
+  const byField = new Map();
+  for (const { field, message } of errors) {
+    byField.set(field, byField.has(field) ? `${byField.get(field)} ${message}` : message);
+  }
+  for (const name of fieldNames) {
+    const text = byField.get(name) ?? '';
+    $(`${name}-error`).textContent = text ? `${text}.` : '';
+    const input = name === 'method' ? null : $(name);
+    if (input) {
+      input.setAttribute('aria-invalid', text ? 'true' : 'false');
+    }
+  }
+}
+
+function applyCheck(answer) {
+  report = answer;
+  $('d-field').hidden = !answer.duplicates_offered;
+  const exact = $('method-exact');
+  const closed = $('method-closed');
+  exact.disabled = answer.described && !answer.exact_allowed;
+  closed.disabled = answer.described && !answer.simple;
+  $('method-exact-note').textContent = answer.described
+    ? (answer.exact_allowed
+      ? `${formatCount(answer.arrangements)} distinct arrangements to count.`
+      : `Not offered: ${formatCount(answer.arrangements)} arrangements, too many to count here.`)
+    : '';
+  if ((exact.disabled && exact.checked) || (closed.disabled && closed.checked)) {
+    $('method-estimate').checked = true;
+    updateMethod();
+  }
+  showErrors(answer.errors);
+}
+
+function formatCount(value) {
+  return value < 1e15 ? Math.round(value).toLocaleString('en') : value.toPrecision(3);
+}
+
+function updateMethod() {
+  $('r-field').hidden = method() !== 'estimate';
+}
+
+// ------------------------------------------------------------ running
+
+function startRun(event) {
+  event.preventDefault();
+  if (running) {
+    return;
+  }
+  const fields = currentFields();
+  running = { id: request('calculate', fields), started: performance.now(), fields, shown: 0 };
+  computeButton.disabled = true;
+  cancelButton.disabled = false;
+  progressBar.hidden = false;
+  progressBar.removeAttribute('value');  // indeterminate until the first progress
+  statusLine.textContent = 'Calculating…';
+  running.timer = setInterval(() => {
+    if (running && running.shown === 0) {
+      statusLine.textContent = `Calculating… ${seconds(performance.now() - running.started)} so far`;
+    }
+  }, 500);
+}
+
+function finishRun() {
+  clearInterval(running.timer);
+  running = null;
+  computeButton.disabled = false;
+  cancelButton.disabled = true;
+  progressBar.hidden = true;
+}
+
+function seconds(milliseconds) {
+  const s = milliseconds / 1000;
+  if (s < 60) {
+    return `${s.toFixed(1)} s`;
+  }
+  return `${Math.floor(s / 60)} min ${Math.round(s % 60)} s`;
+}
+
+function rateText(rate, kind) {
+  if (rate >= 1e6) {
+    return `${(rate / 1e6).toFixed(2)} million ${kind} a second`;
+  }
+  if (rate >= 1e3) {
+    return `${(rate / 1e3).toFixed(1)} thousand ${kind} a second`;
+  }
+  return `${rate.toFixed(0)} ${kind} a second`;
+}
+
+function showProgress(done, total) {
+  const elapsed = performance.now() - running.started;
+  const fraction = total > 0 ? Math.min(1, done / total) : 0;
+  progressBar.value = fraction;
+  running.shown += 1;
+  const kind = running.fields.method === 'exact' ? 'arrangements' : 'rearrangements';
+  const rate = elapsed > 0 ? done / (elapsed / 1000) : 0;
+  const left = rate > 0 ? ((total - done) / rate) * 1000 : 0;
+  statusLine.textContent = `${Math.floor(fraction * 100)}% done, ${rateText(rate, kind)}, about ${seconds(left)} left`;
+}
+
+function cancelRun() {
+  if (!running) {
+    return;
+  }
+  // The engine cannot be interrupted mid-calculation: the whole worker
+  // ends, and a fresh one takes the next request.
+  worker.terminate();
+  const elapsed = performance.now() - running.started;
+  finishRun();
+  startWorker();
+  statusLine.textContent = `Cancelled after ${seconds(elapsed)}; nothing was computed.`;
+  computeButton.focus();
+  requestCheck();
+}
+
+// ------------------------------------------------------------ results
+
+function showCalculation(run, answer) {
+  showErrors(answer.errors);
+  if (answer.errors.length > 0) {
+    statusLine.textContent = 'Nothing was computed: see the messages beside the fields.';
+    const first = answer.errors[0].field;
+    const target = first === 'method' ? form.querySelector('input[name="method"]:checked') : $(first);
+    target.focus();
+    return;
+  }
+  if (answer.failure) {
+    statusLine.textContent = `Nothing was computed: ${answer.failure}.`;
+    return;
+  }
+  statusLine.textContent = `Done in ${seconds(performance.now() - run.started)}.`;
+  const entry = { fields: run.fields, answer };
+  history.push(entry);
+  csvHeader = answer.csv_header;
+  showResult(entry);
+  addHistoryRow(entry, history.length);
+}
+
+function cell(row, text, className) {
+  const td = document.createElement('td');
+  td.textContent = text;
+  if (className) {
+    td.className = className;
+  }
+  row.append(td);
+  return td;
+}
+
+function describe(fields) {
+  return fields.nonchiastic.trim() ? `${fields.chiastic.trim()} / ${fields.nonchiastic.trim()}` : fields.chiastic.trim();
+}
+
+function showResult({ fields, answer }) {
+  $('result').hidden = false;
+  const how = {
+    estimate: `estimated from ${Number(answer.r).toLocaleString('en')} rearrangements, ${Number(answer.K).toLocaleString('en')} of which reached ${answer.target} levels`,
+    exact: `counted exactly: ${answer.K} of ${answer.r} distinct arrangements reach ${answer.target} levels, L = ${answer.fraction}`,
+    closed: 'in closed form for a simple chiasm',
+  }[answer.method];
+  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}): L ${how}.`;
+  const body = $('result-table').tBodies[0];
+  body.replaceChildren();
+  const lines = [...answer.lines];
+  for (const [name, value] of [['L', answer.L], ['P', answer.P]]) {
+    if (!value) {
+      continue;
+    }
+    const row = body.insertRow();
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = name === 'L' ? 'L, reordering likelihood' : 'P, chiastic likelihood';
+    row.append(th);
+    cell(row, value.value.shortest, 'number').dataset.label = 'Value';
+    cell(row, value.margin.shortest, 'number').dataset.label = 'Margin (±)';
+    cell(row, `${value.low.shortest} to ${value.high.shortest}`, 'number').dataset.label = '95% interval';
+    // Labelled as the console's lines are: 26 characters, then the value.
+    lines.push(`Interval of ${name} (95%) low  =${value.low.field}`);
+    lines.push(`Interval of ${name} (95%) high =${value.high.field}`);
+  }
+  $('console-lines').textContent = lines.join('\n');
+  const chartArea = $('chart-area');
+  chartArea.hidden = answer.histogram.length === 0;
+  if (answer.histogram.length > 0) {
+    drawDepthChart($('chart'), answer.histogram, answer.target);
+    const reached = answer.histogram.slice(answer.target - 1).reduce((a, b) => a + b, 0);
+    $('chart-caption').textContent = `Rearrangements by the deepest mirrored structure they hold, 1 to ${answer.histogram.length} levels: ${answer.histogram.join(', ')}. The dashed line marks the target of ${answer.target} levels; ${reached} reach it.`;
+  }
+}
+
+function addHistoryRow({ fields, answer }, number) {
+  $('history-empty').hidden = true;
+  $('history-table').hidden = false;
+  $('download').disabled = false;
+  const row = $('history-table').tBodies[0].insertRow();
+  cell(row, String(number));
+  cell(row, fields.label);
+  cell(row, describe(fields));
+  cell(row, answer.method);
+  cell(row, answer.L.value.shortest, 'number');
+  cell(row, answer.L.margin.shortest, 'number');
+  cell(row, answer.P ? answer.P.value.shortest : '', 'number');
+  cell(row, answer.P ? answer.P.margin.shortest : '', 'number');
+}
+
+function downloadCsv() {
+  const text = csvHeader + history.map((entry) => entry.answer.csv_row).join('');
+  const url = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = 'chiasm-calculations.csv';
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// ------------------------------------------------------------ start
+
+form.addEventListener('submit', startRun);
+form.addEventListener('input', () => {
+  updateMethod();
+  requestCheck();
+});
+cancelButton.addEventListener('click', cancelRun);
+$('download').addEventListener('click', downloadCsv);
+updateMethod();
+startWorker();
+requestCheck();

@@ -1,0 +1,98 @@
+// What the browser tests and the benchmark share: the site served on a
+// loopback port, Chromium from PATH (or CHROMIUM) driven by Playwright, and
+// the native programs run with their input.
+import { spawnSync } from 'node:child_process';
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// A static server of `root` on 127.0.0.1, as any static host serves it.
+export async function serveSite(root) {
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`no site in ${root}: run make web first`);
+  }
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const name = url.pathname === '/' ? '/index.html' : decodeURIComponent(url.pathname);
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export function findChromium() {
+  if (process.env.CHROMIUM) {
+    return process.env.CHROMIUM;
+  }
+  for (const name of ['chromium', 'chromium-browser']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (found.status === 0) {
+      return found.stdout.trim();
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// This machine has no network: Chromium's own background connections are
+// turned off, so that it asks no address at all.
+export function launchBrowser(executablePath = findChromium()) {
+  return chromium.launch({
+    executablePath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+export function runProgram(program, args, input) {
+  const result = spawnSync(program, args, { input, encoding: 'utf8', maxBuffer: 64 << 20 });
+  if (result.error) {
+    throw result.error;
+  }
+  return result;
+}
+
+// Fills the form and waits until the engine has checked it, so that the
+// offered fields (d, the methods) follow the counts.
+export async function fillForm(page, fields) {
+  await page.fill('#chiastic', fields.chiastic ?? '');
+  await page.fill('#nonchiastic', fields.nonchiastic ?? '');
+  await page.check(`#method-${fields.method ?? 'estimate'}`);
+  await page.fill('#label', fields.label ?? '');
+  if (fields.r !== undefined) {
+    await page.fill('#r', fields.r);
+  }
+  await page.fill('#N', fields.N ?? '');
+  await page.fill('#M', fields.M ?? '');
+  await page.setChecked('#distribution', fields.distribution ?? true);
+  if (fields.d !== undefined) {
+    await page.waitForSelector('#d-field:not([hidden])');
+    await page.fill('#d', fields.d);
+  }
+  // The check of the latest fields has come back and is shown.
+  await page.waitForSelector('#form[data-checking="no"]', { state: 'attached' });
+}
+
+// Computes and waits for the result: the console lines.
+export async function compute(page, fields, timeout = 120_000) {
+  await fillForm(page, fields);
+  const before = await page.locator('#history-table tbody tr').count();
+  await page.click('#compute');
+  await page.waitForFunction((count) => document.querySelectorAll('#history-table tbody tr').length > count,
+    before, { timeout });
+  return (await page.textContent('#console-lines')).split('\n');
+}
