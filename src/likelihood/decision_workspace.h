@@ -15,7 +15,7 @@ struct Candidate {
     int first;  // first occurrence of the element in the window
     int last;   // last occurrence in the window
     int element;
-    int keeps = 0;  // other candidates with a pair inside this one (distinct search)
+    int keeps = 0;            // other candidates with a pair inside this one (distinct search)
     std::uint64_t below = 0;  // those candidates, by element
 };
 

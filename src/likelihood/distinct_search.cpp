@@ -313,8 +313,7 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
         const Candidate& c = widest[i];
         // The pair's inner window offers its `keeps` candidates only, and
         // once the table is there its bound costs one look.
-        if (c.keeps < need - 1 ||
-            (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
+        if (c.keeps < need - 1 || (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
             continue;
         }
         if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, c.below)) {

@@ -97,11 +97,8 @@ TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
     // row, up to 31 at two, beyond that at all four; each case has its last
     // element right below or at a piece's edge.
     const std::vector<int> cases[] = {
-        std::vector<int>(15, 6),
-        std::vector<int>(16, 6),
-        std::vector<int>(31, 4),
-        std::vector<int>(32, 4),
-        std::vector<int>(50, 4),
+        std::vector<int>(15, 6), std::vector<int>(16, 6), std::vector<int>(31, 4),
+        std::vector<int>(32, 4), std::vector<int>(50, 4),
     };
     for (const std::vector<int>& counts : cases) {
         const testing::GivenChiasm chiasm(counts);
