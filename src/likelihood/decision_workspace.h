@@ -64,8 +64,9 @@ struct DecisionWorkspace {
     // The match bits of each candidate in the window's own words (the split
     // bound's).
     std::uint64_t local_match[64][4];
-    std::uint8_t first_in_window[64];
-    std::uint8_t last_in_window[64];
+    // span_step[p]: +1 where a candidate's pair starts, -1 where it ends,
+    // else 0 (the split bound's count of pairs spanning a split).
+    std::int8_t span_step[max_occurrences + 2]{};
     Candidate widest[max_elements + 1][max_elements];
     // at_first[p]: the candidate whose pair starts at p.
     std::uint8_t at_first[max_occurrences + 2];

@@ -135,7 +135,7 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
             continue;
         }
         reader.add(m);
-        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
+        spanning += w.span_step[m];
         if (spanning >= need && reader.common_after(m) >= need) {
             return true;
         }
@@ -145,27 +145,39 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
 
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
+    // The candidates' pairs start and end at distinct positions, each
+    // marked for the pass and unmarked after it.
     int lasts[max_elements];
     for (int i = 0; i < count; ++i) {
         const Candidate& c = candidates[i];
-        w.first_in_window[c.element] = static_cast<std::uint8_t>(c.first);
-        w.last_in_window[c.element] = static_cast<std::uint8_t>(c.last);
+        w.span_step[c.first] = 1;
+        w.span_step[c.last] = -1;
         lasts[i] = c.last;
     }
     const int spare = count - need;
     std::nth_element(lasts, lasts + spare, lasts + count);
     const int end = lasts[spare];
     static_assert(max_occurrences <= 4 * 64, "a window fits four words");
+    bool allows = false;
     switch ((hi - lo + 64) / 64) {
     case 1:
-        return split_pass<1>(w, allowed, lo, hi, end, need);
+        allows = split_pass<1>(w, allowed, lo, hi, end, need);
+        break;
     case 2:
-        return split_pass<2>(w, allowed, lo, hi, end, need);
+        allows = split_pass<2>(w, allowed, lo, hi, end, need);
+        break;
     case 3:
-        return split_pass<3>(w, allowed, lo, hi, end, need);
+        allows = split_pass<3>(w, allowed, lo, hi, end, need);
+        break;
     default:
-        return split_pass<4>(w, allowed, lo, hi, end, need);
+        allows = split_pass<4>(w, allowed, lo, hi, end, need);
+        break;
     }
+    for (int i = 0; i < count; ++i) {
+        w.span_step[candidates[i].first] = 0;
+        w.span_step[candidates[i].last] = 0;
+    }
+    return allows;
 }
 
 // The levels of a nesting, outermost first, each have a pair inside the
