@@ -15,7 +15,8 @@ struct Candidate {
     int first;  // first occurrence of the element in the window
     int last;   // last occurrence in the window
     int element;
-    int keeps = 0;  // other candidates with a pair inside this one (distinct search)
+    int keeps = 0;            // other candidates with a pair inside this one (distinct search)
+    std::uint64_t below = 0;  // those candidates, by element
 };
 
 struct DecisionWorkspace {
@@ -63,9 +64,12 @@ struct DecisionWorkspace {
     // The match bits of each candidate in the window's own words (the split
     // bound's).
     std::uint64_t local_match[64][4];
-    std::uint8_t first_in_window[64];
-    std::uint8_t last_in_window[64];
+    // span_step[p]: +1 where a candidate's pair starts, -1 where it ends,
+    // else 0 (the split bound's count of pairs spanning a split).
+    std::int8_t span_step[max_occurrences + 2]{};
     Candidate widest[max_elements + 1][max_elements];
+    // at_first[p]: the candidate whose pair starts at p.
+    std::uint8_t at_first[max_occurrences + 2];
     // inside[e]: the other candidates with two occurrences inside e's
     // outermost pair, for the window in hand.
     std::uint64_t inside[64];

@@ -75,26 +75,41 @@ void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
 // never needed first: taking the wider one and then it gives at least as
 // many levels. The pairs left go to `widest`, those that keep the most
 // other candidates inside first (the likeliest to hold the rest), then the
-// widest; returns how many.
-int keep_widest(Candidate* candidates, int count, Candidate* widest) {
-    // Ordered by first position, the pairs left have ascending last
-    // positions too.
-    std::sort(candidates, candidates + count,
-              [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
-    int kept = 0;
-    int reach = 0;
+// widest; returns how many. The candidates are read in the order of their
+// first positions off a bit set of them, with no sort: their first
+// positions differ, and the few pairs kept are placed in order as found.
+int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Candidate* widest) {
+    static_assert(max_occurrences < 4 * 64, "positions fit a set of four words");
+    std::uint64_t firsts[4] = {};
     for (int i = 0; i < count; ++i) {
-        if (candidates[i].last > reach) {
-            widest[kept++] = candidates[i];
-            reach = candidates[i].last;
-        }
+        const int p = candidates[i].first;
+        firsts[p >> 6] |= std::uint64_t{1} << (p & 63);
+        w.at_first[p] = static_cast<std::uint8_t>(i);
     }
-    std::sort(widest, widest + kept, [](const Candidate& x, const Candidate& y) {
+    const auto before = [](const Candidate& x, const Candidate& y) {
         if (x.keeps != y.keeps) {
             return x.keeps > y.keeps;
         }
         return x.last - x.first > y.last - y.first;
-    });
+    };
+    // Ordered by first position, the pairs left have ascending last
+    // positions too.
+    int kept = 0;
+    int reach = 0;
+    for (int k = 0; k < 4; ++k) {
+        for (std::uint64_t rest = firsts[k]; rest != 0; rest &= rest - 1) {
+            const Candidate& c = candidates[w.at_first[64 * k + std::countr_zero(rest)]];
+            if (c.last <= reach) {
+                continue;
+            }
+            reach = c.last;
+            int slot = kept++;
+            for (; slot > 0 && before(c, widest[slot - 1]); --slot) {
+                widest[slot] = widest[slot - 1];
+            }
+            widest[slot] = c;
+        }
+    }
     return kept;
 }
 
@@ -120,7 +135,7 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
             continue;
         }
         reader.add(m);
-        spanning += (m == w.first_in_window[e] ? 1 : 0) - (m == w.last_in_window[e] ? 1 : 0);
+        spanning += w.span_step[m];
         if (spanning >= need && reader.common_after(m) >= need) {
             return true;
         }
@@ -130,27 +145,39 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
 
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
+    // The candidates' pairs start and end at distinct positions, each
+    // marked for the pass and unmarked after it.
     int lasts[max_elements];
     for (int i = 0; i < count; ++i) {
         const Candidate& c = candidates[i];
-        w.first_in_window[c.element] = static_cast<std::uint8_t>(c.first);
-        w.last_in_window[c.element] = static_cast<std::uint8_t>(c.last);
+        w.span_step[c.first] = 1;
+        w.span_step[c.last] = -1;
         lasts[i] = c.last;
     }
     const int spare = count - need;
     std::nth_element(lasts, lasts + spare, lasts + count);
     const int end = lasts[spare];
     static_assert(max_occurrences <= 4 * 64, "a window fits four words");
+    bool allows = false;
     switch ((hi - lo + 64) / 64) {
     case 1:
-        return split_pass<1>(w, allowed, lo, hi, end, need);
+        allows = split_pass<1>(w, allowed, lo, hi, end, need);
+        break;
     case 2:
-        return split_pass<2>(w, allowed, lo, hi, end, need);
+        allows = split_pass<2>(w, allowed, lo, hi, end, need);
+        break;
     case 3:
-        return split_pass<3>(w, allowed, lo, hi, end, need);
+        allows = split_pass<3>(w, allowed, lo, hi, end, need);
+        break;
     default:
-        return split_pass<4>(w, allowed, lo, hi, end, need);
+        allows = split_pass<4>(w, allowed, lo, hi, end, need);
+        break;
     }
+    for (int i = 0; i < count; ++i) {
+        w.span_step[candidates[i].first] = 0;
+        w.span_step[candidates[i].last] = 0;
+    }
+    return allows;
 }
 
 // The levels of a nesting, outermost first, each have a pair inside the
@@ -218,8 +245,9 @@ CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set avail
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
         const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
-        w.inside[c.element] = inner & ~(Set{1} << c.element);
-        c.keeps = std::popcount(w.inside[c.element]);
+        c.below = inner & ~(Set{1} << c.element);
+        w.inside[c.element] = c.below;
+        c.keeps = std::popcount(c.below);
     }
 }
 
@@ -257,14 +285,15 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
 
 // ------------------------------------------------------ the search
 
-// Is there a nesting of `need` more distinct levels inside lo..hi, none of
-// them using an element of `used`?
+// Is there a nesting of `need` more distinct levels inside lo..hi, using
+// only elements of `available`: those with a pair in lo..hi not used by a
+// level above? (A level's candidate brings the set for its inner window.)
 template <class Way>
-CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
+CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int need,
+                                       Set available) {
     if (hi - lo + 1 < 2 * need) {
         return false;
     }
-    const Set available = elements_twice_in(w, lo, hi) & ~used;
     const int count = std::popcount(available);
     if (count < need) {
         return false;
@@ -291,14 +320,15 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     // Each level still needed has a list of its own: the calls below fill
     // only lists of fewer levels.
     Candidate* widest = w.widest[need];
-    const int kept = keep_widest(w.candidates, count, widest);
+    const int kept = keep_widest(w, w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
-        // The pair's inner window offers its `keeps` candidates only.
-        if (c.keeps < need - 1) {
+        // The pair's inner window offers its `keeps` candidates only, and
+        // once the table is there its bound costs one look.
+        if (c.keeps < need - 1 || (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
             continue;
         }
-        if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, used | (Set{1} << c.element))) {
+        if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, c.below)) {
             return true;
         }
     }
@@ -306,17 +336,17 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     return false;
 }
 
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used);
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
 bool chain_portable(const Set* inside, Set left, int need, int& budget);
 CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                   Set used);
+                                                   Set available);
 CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, Set left, int need,
                                                  int& budget);
 
 // The two ways the body recurses, each into its own compiled copy.
 struct Portable {
-    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-        return nesting_portable(w, lo, hi, need, used);
+    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+        return nesting_portable(w, lo, hi, need, available);
     }
     static bool chain(const Set* inside, Set left, int need, int& budget) {
         return chain_portable(inside, left, need, budget);
@@ -325,8 +355,8 @@ struct Portable {
 
 struct Counting {
     CHIASM_BIT_COUNT_INSTRUCTION static bool nesting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                     Set used) {
-        return nesting_counting(w, lo, hi, need, used);
+                                                     Set available) {
+        return nesting_counting(w, lo, hi, need, available);
     }
     CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, Set left, int need,
                                                    int& budget) {
@@ -334,16 +364,16 @@ struct Counting {
     }
 };
 
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-    return nesting_body<Portable>(w, lo, hi, need, used);
+bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+    return nesting_body<Portable>(w, lo, hi, need, available);
 }
 
 bool chain_portable(const Set* inside, Set left, int need, int& budget) {
     return chain_body<Portable>(inside, left, need, budget);
 }
 
-bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set used) {
-    return nesting_body<Counting>(w, lo, hi, need, used);
+bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
+    return nesting_body<Counting>(w, lo, hi, need, available);
 }
 
 bool chain_counting(const Set* inside, Set left, int need, int& budget) {
@@ -354,8 +384,9 @@ bool chain_counting(const Set* inside, Set left, int need, int& budget) {
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= w.elements);
-    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, 0)
-                                                      : nesting_portable(w, 1, w.s, target, 0);
+    const Set all = elements_twice_in(w, 1, w.s);
+    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, all)
+                                                      : nesting_portable(w, 1, w.s, target, all);
 }
 
 }  // namespace chiasm

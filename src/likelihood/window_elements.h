@@ -14,6 +14,27 @@
 
 namespace chiasm {
 
+#if defined(__SSE2__)
+// The bits of elements 0 .. 16 Pieces - 1 with at least two occurrences
+// between the two count rows.
+template <int Pieces>
+CHIASM_ALWAYS_INLINE std::uint64_t twice_between(const std::uint8_t* before,
+                                                 const std::uint8_t* after) {
+    // Occurrences in the window less one, saturating: nonzero from two up.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t twice = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Pieces); ++k) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
+        const __m128i more = _mm_subs_epu8(_mm_sub_epi8(b, a), one);
+        const auto none = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(more, zero)));
+        twice |= static_cast<std::uint64_t>(~none & 0xFFFFU) << (16 * k);
+    }
+    return twice;
+}
+#endif
+
 // The elements (bit e for element e) with at least two occurrences in
 // positions lo..hi; an empty window (hi < lo) has none. Bytes of a row past
 // the last element, and byte 0, are always 0, so they never count.
@@ -24,18 +45,15 @@ CHIASM_ALWAYS_INLINE std::uint64_t elements_twice_in(const DecisionWorkspace& w,
     const std::uint8_t* before = w.count[lo - 1];
     const std::uint8_t* after = w.count[hi];
 #if defined(__SSE2__)
-    // Occurrences in the window less one, saturating: nonzero from two up.
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t twice = 0;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(DecisionWorkspace::row / 16); ++k) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * k));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + 16 * k));
-        const __m128i more = _mm_subs_epu8(_mm_sub_epi8(b, a), one);
-        const auto none = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(more, zero)));
-        twice |= static_cast<std::uint64_t>(~none & 0xFFFFU) << (16 * k);
+    // Only the 16-byte pieces that hold elements 0..w.elements are read.
+    static_assert(DecisionWorkspace::row == 64, "a count row is four pieces");
+    if (w.elements < 16) {
+        return twice_between<1>(before, after);
     }
-    return twice;
+    if (w.elements < 32) {
+        return twice_between<2>(before, after);
+    }
+    return twice_between<4>(before, after);
 #else
     std::uint64_t twice = 0;
     for (int e = 1; e <= w.elements; ++e) {

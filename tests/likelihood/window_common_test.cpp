@@ -92,5 +92,37 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
     }
 }
 
+TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
+    // Up to 15 elements the reader looks at one 16-byte piece of a count
+    // row, up to 31 at two, beyond that at all four; each case has its last
+    // element right below or at a piece's edge.
+    const std::vector<int> cases[] = {
+        std::vector<int>(15, 6), std::vector<int>(16, 6), std::vector<int>(31, 4),
+        std::vector<int>(32, 4), std::vector<int>(50, 4),
+    };
+    for (const std::vector<int>& counts : cases) {
+        const testing::GivenChiasm chiasm(counts);
+        const DrawPlan plan = make_draw_plan(chiasm.built);
+        const auto w = std::make_unique<DecisionWorkspace>();
+        prepare_workspace(*w, plan);
+        UniformGenerator g;
+        for (int i = 0; i < 2; ++i) {
+            draw_rearrangement(*w, plan, g);
+            build_count_table(*w);
+            for (int lo = 1; lo <= w->s; ++lo) {
+                for (int hi = lo; hi <= w->s; ++hi) {
+                    std::uint64_t twice = 0;
+                    for (int e = 1; e <= w->elements; ++e) {
+                        twice |= static_cast<std::uint64_t>(window_count(w->count, lo, hi, e) >= 2)
+                                 << e;
+                    }
+                    ASSERT_EQ(elements_twice_in(*w, lo, hi), twice)
+                        << counts.size() << " elements, window " << lo << ".." << hi;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chiasm
