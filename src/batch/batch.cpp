@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "batch/descriptor_output.h"
 #include "batch/output_format.h"
 #include "batch/row_check.h"
 #include "batch/row_runner.h"
+#include "console/descriptor_output.h"
 #include "likelihood/usable_cpus.h"
 
 namespace chiasm::batch {

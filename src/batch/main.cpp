@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "batch/batch.h"
-#include "batch/descriptor_output.h"
+#include "console/descriptor_output.h"
 
 int main(int argc, char** argv) {
     // A closed pipe is reported as a failed write, not a silent death.
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return chiasm::batch::run_batch(argc, argv);
     } catch (const std::bad_alloc&) {
         // Reported without allocating: there may be no memory left at all.
-        chiasm::batch::write_piece(2, "chiasm-batch: out of memory\n");
+        chiasm::write_piece(2, "chiasm-batch: out of memory\n");
         return chiasm::batch::status_no_memory;
     }
 }

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "batch/descriptor_output.h"
+#include "console/descriptor_output.h"
 
 namespace chiasm::batch {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "batch/descriptor_output.h"
+#include "console/descriptor_output.h"
 
 namespace chiasm::batch {
 

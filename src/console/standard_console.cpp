@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/descriptor_output.h"
 
 namespace chiasm {
 
@@ -23,26 +24,10 @@ public:
     }
 };
 
-// Writes everything, retrying only what a partial write or an interrupted
-// call left over.
 class DescriptorOutput final : public ByteSink {
 public:
     int write(int fd, const char* data, std::size_t size) override {
-        while (size > 0) {
-            const ssize_t written = ::write(fd, data, size);
-            if (written < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return errno;
-            }
-            if (written == 0) {
-                return EIO;
-            }
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return 0;
+        return write_piece(fd, std::string_view(data, size));
     }
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/descriptor_output.h"
+
 namespace chiasm {
 namespace {
 
@@ -23,22 +25,6 @@ constexpr std::string_view help_text =
     "  --version  print the version and exit\n";
 
 constexpr std::string_view version_text = "chiasm " CHIASM_VERSION "\n";
-
-// One write(2) for the piece; only what a partial or interrupted write left
-// over goes in another. Returns 0 or the errno value of a refused write.
-int write_piece(int fd, std::string_view piece) {
-    while (!piece.empty()) {
-        const ssize_t written = ::write(fd, piece.data(), piece.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        piece.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 int print(std::string_view text) {
     const int error = write_piece(STDOUT_FILENO, text);

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-namespace chiasm::batch {
+namespace chiasm {
 
 // Writes all of `piece` to `fd`, retrying what a partial or interrupted
 // write left over. Returns 0, or the errno value of the refused write.
 int write_piece(int fd, std::string_view piece);
 
-}  // namespace chiasm::batch
+}  // namespace chiasm

@@ -1,10 +1,10 @@
-#include "batch/descriptor_output.h"
+#include "console/descriptor_output.h"
 
 #include <cerrno>
 
 #include <unistd.h>
 
-namespace chiasm::batch {
+namespace chiasm {
 
 int write_piece(int fd, std::string_view piece) {
     const char* data = piece.data();
@@ -26,4 +26,4 @@ int write_piece(int fd, std::string_view piece) {
     return 0;
 }
 
-}  // namespace chiasm::batch
+}  // namespace chiasm
