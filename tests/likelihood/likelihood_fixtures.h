@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "likelihood/likelihood.h"
+#include "recording_output.h"
 
 namespace chiasm::testing {
 
@@ -97,6 +98,33 @@ inline ReorderingEstimate estimate_of(const Chiasm& chiasm, std::int32_t r, Unif
         estimate_reordering_likelihood(chiasm, r, g, progress, options);
     EXPECT_EQ(estimate.status, EstimateStatus::done);
     return estimate;
+}
+
+// An estimate with its progress display and the generator it leaves: the
+// last of `calculations` run one after another from a fresh generator.
+struct Estimated {
+    ReorderingEstimate estimate;
+    RecordingOutput progress;
+    UniformGenerator generator;
+};
+
+inline Estimated estimated(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options,
+                           int calculations = 1) {
+    Estimated e;
+    for (int i = 0; i < calculations; ++i) {
+        e.progress.pieces.clear();
+        e.estimate = estimate_of(chiasm, r, e.generator, e.progress, options);
+    }
+    return e;
+}
+
+// The same L, margin, progress display and generator left behind.
+inline void expect_same(const Estimated& a, const Estimated& b) {
+    EXPECT_EQ(a.estimate.result.likelihood, b.estimate.result.likelihood);
+    EXPECT_EQ(a.estimate.result.margin, b.estimate.result.margin);
+    EXPECT_EQ(a.progress.pieces, b.progress.pieces);
+    EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
+    EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
 }
 
 }  // namespace chiasm::testing

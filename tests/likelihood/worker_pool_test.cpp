@@ -18,28 +18,12 @@ namespace {
 using testing::GivenChiasm;
 using testing::RecordingOutput;
 
-struct Estimated {
-    ReorderingEstimate estimate;
-    RecordingOutput progress;
-    UniformGenerator generator;
-};
+using testing::Estimated;
+using testing::expect_same;
 
 Estimated run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options,
               int calculations = 1) {
-    Estimated e;
-    for (int i = 0; i < calculations; ++i) {
-        e.progress.pieces.clear();
-        e.estimate = testing::estimate_of(chiasm, r, e.generator, e.progress, options);
-    }
-    return e;
-}
-
-void expect_same(const Estimated& a, const Estimated& b) {
-    EXPECT_EQ(a.estimate.result.likelihood, b.estimate.result.likelihood);
-    EXPECT_EQ(a.estimate.result.margin, b.estimate.result.margin);
-    EXPECT_EQ(a.progress.pieces, b.progress.pieces);
-    EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
-    EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
+    return testing::estimated(chiasm, r, options, calculations);
 }
 
 TEST(WorkerPool, KeptAcrossTheCalculationsOfARun) {
