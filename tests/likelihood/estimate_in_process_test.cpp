@@ -10,21 +10,14 @@
 
 #include "likelihood/likelihood.h"
 #include "likelihood_fixtures.h"
-#include "recording_output.h"
 
 namespace chiasm {
 namespace {
 
-using testing::GivenChiasm;
-using testing::RecordingOutput;
-
 using testing::Estimated;
+using testing::estimated;
 using testing::expect_same;
-
-Estimated run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options,
-              int calculations = 1) {
-    return testing::estimated(chiasm, r, options, calculations);
-}
+using testing::GivenChiasm;
 
 TEST(EstimateInProcess, CapRunsAsManyRearrangementsAsItAllows) {
     const GivenChiasm road({2, 2, 3, 2});
@@ -32,11 +25,11 @@ TEST(EstimateInProcess, CapRunsAsManyRearrangementsAsItAllows) {
     EstimateOptions capped{SearchMethod::fast, 1};
     capped.rearrangement_cap = 40;
 
-    const Estimated under_cap = run(chiasm, 1000, capped);
+    const Estimated under_cap = estimated(chiasm, 1000, capped);
     EXPECT_EQ(under_cap.estimate.rearrangements, 40);
-    expect_same(under_cap, run(chiasm, 40, EstimateOptions{SearchMethod::fast, 1}));
-    expect_same(run(chiasm, 7, capped), run(chiasm, 7, EstimateOptions{}));
-    EXPECT_EQ(run(chiasm, 1000, EstimateOptions{}).estimate.rearrangements, 1000);
+    expect_same(under_cap, estimated(chiasm, 40, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(estimated(chiasm, 7, capped), estimated(chiasm, 7, EstimateOptions{}));
+    EXPECT_EQ(estimated(chiasm, 1000, EstimateOptions{}).estimate.rearrangements, 1000);
 }
 
 // Throws from the given progress mark on, as the program end does in an
@@ -70,8 +63,8 @@ TEST(EstimateInProcess, EndedFromTheProgressWhileWorkersRun) {
     }
     // A worker left running would touch the freed state of its estimate,
     // and one left unjoined ends the process; a fresh estimate runs as ever.
-    expect_same(run(chiasm, 400000, four_threads),
-                run(chiasm, 400000, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(estimated(chiasm, 400000, four_threads),
+                estimated(chiasm, 400000, EstimateOptions{SearchMethod::fast, 1}));
 }
 
 // A library caller's threads may get small stacks: no worker keeps its
@@ -81,14 +74,14 @@ TEST(EstimateInProcess, WorkersWithSmallStacks) {
     const Chiasm chiasm = deep.searched_for(12);
     EstimateOptions small_stacks{SearchMethod::fast, 4};
     small_stacks.worker_stack_bytes = std::size_t{64} * 1024;
-    const Estimated small = run(chiasm, 2000, small_stacks);
+    const Estimated small = estimated(chiasm, 2000, small_stacks);
     EXPECT_EQ(small.estimate.threads, 4);
-    expect_same(small, run(chiasm, 2000, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(small, estimated(chiasm, 2000, EstimateOptions{SearchMethod::fast, 1}));
 
     const GivenChiasm reuse(std::vector<int>(20, 4));
     const Chiasm duplicated = reuse.searched_for(20, 10);
-    expect_same(run(duplicated, 4000, small_stacks),
-                run(duplicated, 4000, EstimateOptions{SearchMethod::fast, 1}));
+    expect_same(estimated(duplicated, 4000, small_stacks),
+                estimated(duplicated, 4000, EstimateOptions{SearchMethod::fast, 1}));
 }
 
 // Narrows this thread's affinity mask for the test's length.
@@ -122,12 +115,12 @@ private:
 TEST(EstimateInProcess, OneThreadPerCpuTheProcessMayUse) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
-    const Estimated everywhere = run(chiasm, 200000, EstimateOptions{});
+    const Estimated everywhere = estimated(chiasm, 200000, EstimateOptions{});
     Estimated narrowed;
     {
         AffinityNarrowed one_cpu;
         ASSERT_TRUE(one_cpu.narrowed());
-        narrowed = run(chiasm, 200000, EstimateOptions{});
+        narrowed = estimated(chiasm, 200000, EstimateOptions{});
     }
     EXPECT_EQ(narrowed.estimate.threads, 1);
     expect_same(narrowed, everywhere);

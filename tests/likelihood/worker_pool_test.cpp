@@ -10,37 +10,30 @@
 #include "likelihood/usable_cpus.h"
 #include "likelihood/worker_pool.h"
 #include "likelihood_fixtures.h"
-#include "recording_output.h"
 
 namespace chiasm {
 namespace {
 
-using testing::GivenChiasm;
-using testing::RecordingOutput;
-
 using testing::Estimated;
+using testing::estimated;
 using testing::expect_same;
-
-Estimated run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options,
-              int calculations = 1) {
-    return testing::estimated(chiasm, r, options, calculations);
-}
+using testing::GivenChiasm;
 
 TEST(WorkerPool, KeptAcrossTheCalculationsOfARun) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
     const int before = pool_threads();
-    const Estimated first = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4});
+    const Estimated first = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4});
     EXPECT_EQ(first.estimate.threads, 4);
     const int started = pool_threads();
     EXPECT_EQ(started, std::max(before, 3));
     // Three calculations in one run, with fewer and with as many threads.
-    const Estimated fewer = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 3}, 3);
+    const Estimated fewer = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 3}, 3);
     EXPECT_EQ(fewer.estimate.threads, 3);
-    const Estimated again = run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4}, 3);
+    const Estimated again = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4}, 3);
     EXPECT_EQ(again.estimate.threads, 4);
     EXPECT_EQ(pool_threads(), started);
-    expect_same(again, run(chiasm, 50000, EstimateOptions{SearchMethod::fast, 1}, 3));
+    expect_same(again, estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 1}, 3));
     expect_same(fewer, again);
 }
 
@@ -52,12 +45,12 @@ TEST(WorkerPool, NoThreadForAnEstimateTooSmallToGain) {
     // which a loaded machine or a sanitizer's slowdown may tip: only their
     // bytes are certain.
     const int before = pool_threads();
-    const Estimated one = run(chiasm, 1, EstimateOptions{});
+    const Estimated one = estimated(chiasm, 1, EstimateOptions{});
     EXPECT_EQ(one.estimate.threads, 1);
     EXPECT_EQ(pool_threads(), before);
     for (const std::int32_t r : {1, 40, 100}) {
-        expect_same(run(chiasm, r, EstimateOptions{}),
-                    run(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
+        expect_same(estimated(chiasm, r, EstimateOptions{}),
+                    estimated(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
     }
 }
 
@@ -76,13 +69,13 @@ TEST(WorkerPool, LargeEstimatesShareAndKeepTheirBytes) {
         for (const bool histogram : {false, true}) {
             EstimateOptions automatic;
             automatic.histogram = histogram;
-            const Estimated shared = run(c.chiasm, c.r, automatic, 2);
+            const Estimated shared = estimated(c.chiasm, c.r, automatic, 2);
             if (usable_cpu_count() > 1) {
                 EXPECT_GT(shared.estimate.threads, 1);
             }
             EstimateOptions alone{SearchMethod::fast, 1};
             alone.histogram = histogram;
-            const Estimated one = run(c.chiasm, c.r, alone, 2);
+            const Estimated one = estimated(c.chiasm, c.r, alone, 2);
             expect_same(shared, one);
             EXPECT_EQ(shared.estimate.histogram.exactly, one.estimate.histogram.exactly);
         }
