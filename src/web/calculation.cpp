@@ -70,20 +70,6 @@ void write_likelihood(JsonWriter& json, std::string_view name, const LikelihoodR
     json.end_object();
 }
 
-void write_errors(JsonWriter& json, const FieldReport& report) {
-    json.key("errors");
-    json.begin_array();
-    for (const FieldError& error : report.errors) {
-        json.begin_object();
-        json.key("field");
-        json.string(error.field);
-        json.key("message");
-        json.string(error.message);
-        json.end_object();
-    }
-    json.end_array();
-}
-
 }  // namespace
 
 std::string result_line(std::string_view label, double value) {
@@ -95,7 +81,7 @@ std::string calculate_json(const WebFields& fields, WorkProgress& progress) {
     const FieldReport report = check_fields(fields);
     JsonWriter json;
     json.begin_object();
-    write_errors(json, report);
+    write_field_errors(json, report);
     if (!report.errors.empty()) {
         json.end_object();
         return json.text();

@@ -97,9 +97,7 @@ FieldReport check_fields(const WebFields& fields) {
     return report;
 }
 
-std::string report_json(const FieldReport& report) {
-    JsonWriter json;
-    json.begin_object();
+void write_field_errors(JsonWriter& json, const FieldReport& report) {
     json.key("errors");
     json.begin_array();
     for (const FieldError& error : report.errors) {
@@ -111,6 +109,12 @@ std::string report_json(const FieldReport& report) {
         json.end_object();
     }
     json.end_array();
+}
+
+std::string report_json(const FieldReport& report) {
+    JsonWriter json;
+    json.begin_object();
+    write_field_errors(json, report);
     json.key("described");
     json.boolean(report.described);
     json.key("duplicates_offered");

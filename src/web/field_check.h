@@ -51,4 +51,8 @@ FieldReport check_fields(const WebFields& fields);
 // The report as the page reads it (errors and facts, not the row).
 std::string report_json(const FieldReport& report);
 
+class JsonWriter;
+// The report's errors as the member "errors": [{"field", "message"}, ...].
+void write_field_errors(JsonWriter& json, const FieldReport& report);
+
 }  // namespace chiasm::web
