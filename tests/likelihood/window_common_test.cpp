@@ -59,6 +59,15 @@ std::vector<int> rearrangement_words(const DecisionWorkspace& w, std::uint64_t a
     return common;
 }
 
+// The elements that occur at least twice in lo..hi, read off the count table.
+std::uint64_t twice_by_counts(const DecisionWorkspace& w, int lo, int hi) {
+    std::uint64_t twice = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        twice |= static_cast<std::uint64_t>(window_count(w.count, lo, hi, e) >= 2) << e;
+    }
+    return twice;
+}
+
 TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
     // 200 positions, all four words; the allowed sets leave some elements
     // out, as the search's used elements are.
@@ -74,12 +83,8 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
         build_count_table(*w);
         for (int lo = 1; lo <= w->s; ++lo) {
             for (int hi = lo; hi <= w->s; ++hi) {
-                std::uint64_t twice = 0;
-                for (int e = 1; e <= w->elements; ++e) {
-                    twice |= static_cast<std::uint64_t>(window_count(w->count, lo, hi, e) >= 2)
-                             << e;
-                }
-                ASSERT_EQ(elements_twice_in(*w, lo, hi), twice) << lo << ".." << hi;
+                ASSERT_EQ(elements_twice_in(*w, lo, hi), twice_by_counts(*w, lo, hi))
+                    << lo << ".." << hi;
                 for (std::uint64_t allowed : allowed_sets) {
                     ASSERT_EQ(own_words(*w, allowed, lo, hi),
                               rearrangement_words(*w, allowed, lo, hi))
@@ -111,12 +116,7 @@ TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
             build_count_table(*w);
             for (int lo = 1; lo <= w->s; ++lo) {
                 for (int hi = lo; hi <= w->s; ++hi) {
-                    std::uint64_t twice = 0;
-                    for (int e = 1; e <= w->elements; ++e) {
-                        twice |= static_cast<std::uint64_t>(window_count(w->count, lo, hi, e) >= 2)
-                                 << e;
-                    }
-                    ASSERT_EQ(elements_twice_in(*w, lo, hi), twice)
+                    ASSERT_EQ(elements_twice_in(*w, lo, hi), twice_by_counts(*w, lo, hi))
                         << counts.size() << " elements, window " << lo << ".." << hi;
                 }
             }
