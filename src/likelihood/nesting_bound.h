@@ -12,6 +12,18 @@
 
 namespace chiasm {
 
+// One word of the bit-parallel longest common subsequence step: v holds the
+// row's state, m the matches of the position read, carry what the word
+// below passed on, replaced by what this word passes up.
+CHIASM_ALWAYS_INLINE void common_step_word(std::uint64_t& v, std::uint64_t m,
+                                           std::uint64_t& carry) {
+    const std::uint64_t u = v & m;
+    const std::uint64_t partial = v + u;
+    const std::uint64_t sum = partial + carry;
+    carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
+    v = sum | (v & ~m);
+}
+
 // The bit-parallel longest common subsequence of a window lo..hi and its
 // reverse, taken one position of the window at a time. The window of the
 // reverse occupies bits s-hi .. s-lo. Bits outside that range see no match,
@@ -42,12 +54,7 @@ public:
         }
         std::uint64_t carry = 0;
         for (int k = first_word_; k <= last_word_; ++k) {
-            const std::uint64_t m = match[k] & range_[k];
-            const std::uint64_t u = v_[k] & m;
-            const std::uint64_t partial = v_[k] + u;
-            const std::uint64_t sum = partial + carry;
-            carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
-            v_[k] = sum | (v_[k] & ~m);
+            common_step_word(v_[k], match[k] & range_[k], carry);
         }
     }
 

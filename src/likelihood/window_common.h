@@ -10,6 +10,7 @@
 
 #include "likelihood/bit_counting.h"
 #include "likelihood/decision_workspace.h"
+#include "likelihood/nesting_bound.h"
 
 namespace chiasm {
 
@@ -53,12 +54,7 @@ public:
         const std::uint64_t* match = w_.local_match[w_.label[p]];
         std::uint64_t carry = 0;
         for (int k = 0; k < Words; ++k) {
-            const std::uint64_t m = match[k];
-            const std::uint64_t u = v_[k] & m;
-            const std::uint64_t partial = v_[k] + u;
-            const std::uint64_t sum = partial + carry;
-            carry = (partial < u ? 1U : 0U) | (sum < partial ? 1U : 0U);
-            v_[k] = sum | (v_[k] & ~m);
+            common_step_word(v_[k], match[k], carry);
         }
     }
 
