@@ -39,13 +39,11 @@ TEST(BitCounting, BothWaysGiveEveryWindowTheSameBound) {
     }
     const testing::GivenChiasm chiasm(std::vector<int>{5, 9, 40, 3, 60, 7, 2, 30, 44});
     ASSERT_EQ(chiasm.s, 200);
-    const DrawPlan plan = make_draw_plan(chiasm.built);
-    const auto w = std::make_unique<DecisionWorkspace>();
-    prepare_workspace(*w, plan);
-    UniformGenerator g;
+    testing::FastDraws draws(chiasm.built);
+    const auto& w = draws.w;
     int windows = 0;
     for (int i = 0; i < 6; ++i) {
-        draw_rearrangement(*w, plan, g);
+        draws.next();
         for (int lo = 1; lo <= w->s; ++lo) {
             for (int hi = lo; hi <= w->s; ++hi) {
                 int bound[2];
@@ -70,13 +68,11 @@ TEST(BitCounting, BothWaysDecideTheHardestDescriptionsAlike) {
     // to decide, where the split bound runs most.
     const testing::GivenChiasm chiasm(std::vector<int>{5, 5, 5, 6, 7, 7, 8,  8,  8,  8,  8,  8, 8,
                                                        8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12, 5});
-    const DrawPlan plan = make_draw_plan(chiasm.built);
-    const auto w = std::make_unique<DecisionWorkspace>();
-    prepare_workspace(*w, plan);
-    UniformGenerator g;
+    testing::FastDraws draws(chiasm.built);
+    const auto& w = draws.w;
     int reached = 0;
     for (int i = 0; i < 60; ++i) {
-        draw_rearrangement(*w, plan, g);
+        draws.next();
         for (const bool reuse : {false, true}) {
             const int target = reuse ? 27 : 24;
             bool answer[2];

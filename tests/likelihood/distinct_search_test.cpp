@@ -95,14 +95,12 @@ TEST(DistinctSearch, AgreesWithThePlainSearchOnTheHardestDescriptions) {
     for (const HardShape& shape : hard_shapes) {
         const testing::GivenChiasm chiasm(shape.counts);
         ASSERT_GE(chiasm.s, 190);
-        const DrawPlan plan = make_draw_plan(chiasm.built);
-        const auto w = std::make_unique<DecisionWorkspace>();
-        prepare_workspace(*w, plan);
-        UniformGenerator g;
+        testing::FastDraws draws(chiasm.built);
+        const auto& w = draws.w;
         int reached = 0;
         constexpr int rearrangements = 30;
         for (int i = 0; i < rearrangements; ++i) {
-            draw_rearrangement(*w, plan, g);
+            draws.next();
             const bool fast = reaches_target(*w, shape.target, false);
             build_count_table(*w);
             PlainSearch plain(*w);

@@ -1,10 +1,12 @@
 // Small builders shared by the likelihood tests.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
 #include "recording_output.h"
 
@@ -126,5 +128,19 @@ inline void expect_same(const Estimated& a, const Estimated& b) {
     EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
     EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
 }
+
+// Rearrangements of one chiasm drawn, as the fast path draws them, into a
+// workspace of its own from a fresh generator.
+struct FastDraws {
+    explicit FastDraws(const Chiasm& chiasm)
+        : plan(make_draw_plan(chiasm)), w(std::make_unique<DecisionWorkspace>()) {
+        prepare_workspace(*w, plan);
+    }
+    void next() { draw_rearrangement(*w, plan, g); }
+
+    const DrawPlan plan;
+    const std::unique_ptr<DecisionWorkspace> w;
+    UniformGenerator g;
+};
 
 }  // namespace chiasm::testing

@@ -73,13 +73,11 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
     // out, as the search's used elements are.
     const testing::GivenChiasm chiasm(std::vector<int>{5, 9, 40, 3, 60, 7, 2, 30, 44});
     ASSERT_EQ(chiasm.s, 200);
-    const DrawPlan plan = make_draw_plan(chiasm.built);
-    const auto w = std::make_unique<DecisionWorkspace>();
-    prepare_workspace(*w, plan);
-    UniformGenerator g;
+    testing::FastDraws draws(chiasm.built);
+    const auto& w = draws.w;
     const std::uint64_t allowed_sets[] = {0x3FEU, 0x2AAU, 0x154U};
     for (int i = 0; i < 2; ++i) {
-        draw_rearrangement(*w, plan, g);
+        draws.next();
         build_count_table(*w);
         for (int lo = 1; lo <= w->s; ++lo) {
             for (int hi = lo; hi <= w->s; ++hi) {
@@ -107,12 +105,10 @@ TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
     };
     for (const std::vector<int>& counts : cases) {
         const testing::GivenChiasm chiasm(counts);
-        const DrawPlan plan = make_draw_plan(chiasm.built);
-        const auto w = std::make_unique<DecisionWorkspace>();
-        prepare_workspace(*w, plan);
-        UniformGenerator g;
+        testing::FastDraws draws(chiasm.built);
+        const auto& w = draws.w;
         for (int i = 0; i < 2; ++i) {
-            draw_rearrangement(*w, plan, g);
+            draws.next();
             build_count_table(*w);
             for (int lo = 1; lo <= w->s; ++lo) {
                 for (int hi = lo; hi <= w->s; ++hi) {
