@@ -162,8 +162,7 @@ done
 # browser download (the tests drive the Chromium found on PATH).
 if [ "$want_web" = 1 ]; then
     web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
-    if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json" 2>/dev/null &&
-        ! (cd "$web_tests" && npm ls --depth=0 >/dev/null 2>&1); then
+    if ! (cd "$web_tests" && npm ls --depth=0 >/dev/null 2>&1); then
         echo "setup.sh: installing the browser tests' Node packages (npm ci in tests/web)"
         (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
     fi

@@ -15,23 +15,33 @@ let worker = null;
 let nextId = 1;
 let latestCheck = 0;
 let running = null;  // { id, started, fields }
-let report = null;   // the engine's last check of the fields
+let engineReady = false;  // the current worker's engine has loaded
 let csvHeader = '';
 const history = [];
 
 // ------------------------------------------------------------ the worker
 
 function startWorker() {
+  engineReady = false;
   worker = new Worker('worker.js');
   worker.onmessage = (event) => onWorkerMessage(event.data);
-  worker.onerror = () => {
-    if (running) {
-      finishRun();
-    }
-    statusLine.textContent = 'The engine stopped unexpectedly; it has been started again.';
-    startWorker();
-    requestCheck();
-  };
+  worker.onerror = () => replaceWorker('The engine stopped unexpectedly');
+}
+
+// An engine that failed mid-call may be left in any state: a fresh one.
+// One that never loaded would fail again, so it is not started again.
+function replaceWorker(what) {
+  if (running) {
+    finishRun();
+  }
+  worker.terminate();
+  if (!engineReady) {
+    statusLine.textContent = `${what}: the engine could not be loaded. Reload the page to try again.`;
+    return;
+  }
+  statusLine.textContent = `${what}. It has been started again.`;
+  startWorker();
+  requestCheck();
 }
 
 function request(kind, fields) {
@@ -43,6 +53,7 @@ function request(kind, fields) {
 function onWorkerMessage(message) {
   switch (message.type) {
     case 'ready':
+      engineReady = true;
       if (!running) {
         statusLine.textContent = 'Ready.';
       }
@@ -54,8 +65,8 @@ function onWorkerMessage(message) {
       break;
     case 'answer':
       if (message.kind === 'check' && message.id === latestCheck) {
+        form.dataset.checking = 'no';  // before applying: applying may ask again
         applyCheck(message.answer);
-        form.dataset.checking = 'no';
       } else if (message.kind === 'calculate' && running && message.id === running.id) {
         const run = running;
         finishRun();
@@ -63,14 +74,7 @@ function onWorkerMessage(message) {
       }
       break;
     case 'failure':
-      if (running && message.id === running.id) {
-        finishRun();
-      }
-      statusLine.textContent = `The engine failed: ${message.message}. It has been started again.`;
-      // An engine that failed mid-call may be left in any state: a fresh one.
-      worker.terminate();
-      startWorker();
-      requestCheck();
+      replaceWorker(`The engine failed: ${message.message}`);
       break;
     default:
       break;
@@ -127,7 +131,6 @@ function showErrors(errors) {
 }
 
 function applyCheck(answer) {
-  report = answer;
   $('d-field').hidden = !answer.duplicates_offered;
   const exact = $('method-exact');
   const closed = $('method-closed');
@@ -141,6 +144,7 @@ function applyCheck(answer) {
   if ((exact.disabled && exact.checked) || (closed.disabled && closed.checked)) {
     $('method-estimate').checked = true;
     updateMethod();
+    requestCheck();  // the errors shown were those of the method given up
   }
   showErrors(answer.errors);
 }
