@@ -6,6 +6,8 @@
 #include <system_error>
 #include <thread>
 
+#include "likelihood/estimate.h"
+
 namespace chiasm::batch {
 
 namespace {
@@ -15,14 +17,15 @@ namespace {
 constexpr std::size_t rows_per_core_in_group = 64;
 
 // The estimate's display, taken as the share of the row: it writes two
-// lines, then one mark per 40th of the rearrangements.
+// lines, then marks_per_ruler marks across the rearrangements.
 class MarkShare final : public TextOutput {
 public:
     MarkShare(Progress* progress, double work) : progress_(progress), work_(work) {}
     void write_line(std::string_view) override {}
     void write_text(std::string_view) override {
         if (progress_ != nullptr) {
-            progress_->row_share(static_cast<double>(++marks_) / 40.0, work_);
+            progress_->row_share(
+                static_cast<double>(++marks_) / static_cast<double>(marks_per_ruler), work_);
         }
     }
 

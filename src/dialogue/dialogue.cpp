@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/result_labels.h"
 #include "dialogue/dialogue.h"
 #include "likelihood/likelihood.h"
 
@@ -44,14 +45,11 @@ constexpr std::string_view r_too_small_open = "Your value of r is less than 1.  
 constexpr std::string_view prompt_duplicates = "Number of duplicate levels (normally 0): ";
 constexpr std::string_view duplicates_rejected_open = "Your value is too large, or is negative.  ";
 constexpr std::string_view enter_new = "Please enter a new value.";
-constexpr std::string_view label_reordering = "Reordering likelihood L  =";
-constexpr std::string_view label_margin = "Margin of error (+ or -) =";
 constexpr std::string_view prompt_p = "Calculate P? (yes/no): ";
 constexpr std::string_view prompt_big_n = "Number N of chiastic opportunities: ";
 constexpr std::string_view big_n_too_small_open = "Your value of N is less than 1.  ";
 constexpr std::string_view prompt_big_m = "Number M of these that are chiastic: ";
 constexpr std::string_view big_m_too_small_open = "Your value of M is less than 1.  ";
-constexpr std::string_view label_chiastic = "Chiastic likelihood P    =";
 constexpr std::string_view prompt_another = "Perform another calculation? (yes/no): ";
 constexpr std::string_view prompt_quit = "Copy results and press return to quit. ";
 

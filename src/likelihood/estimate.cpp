@@ -27,7 +27,6 @@ namespace {
 constexpr std::string_view progress_header = "Calculating... Type control-C to quit.";
 constexpr std::string_view progress_ruler = "|---------|---------|---------|---------|";
 constexpr std::string_view progress_mark = "x";
-constexpr std::int64_t marks_per_ruler = 40;
 
 // Writes the marks due up to and including rearrangement t.
 class MarkWriter final : public CountedProgress {

@@ -15,6 +15,10 @@
 
 namespace chiasm {
 
+// The progress display's marks across its ruler, each for 1/40 of the
+// rearrangements: what front ends that show their own progress count in.
+inline constexpr std::int64_t marks_per_ruler = 40;
+
 enum class SearchMethod {
     reference,  // deepest_level on every rearrangement, step for step
     fast,       // the fast decision; the same counts

@@ -6,18 +6,13 @@
 #include "batch/output_format.h"
 #include "batch/row_compute.h"
 #include "console/console.h"
+#include "console/result_labels.h"
+#include "likelihood/estimate.h"
 #include "web/json_writer.h"
 
 namespace chiasm::web {
 
 namespace {
-
-// The dialogue's result labels: the lines must match its bytes.
-constexpr std::string_view label_reordering = "Reordering likelihood L  =";
-constexpr std::string_view label_margin = "Margin of error (+ or -) =";
-constexpr std::string_view label_chiastic = "Chiastic likelihood P    =";
-// The estimate writes 40 marks across its ruler, each 1/40 of the draws.
-constexpr double marks_per_ruler = 40.0;
 
 // The estimate's progress display read as marks; the two header lines and
 // the closing mark are lines, the marks between them open pieces.
@@ -27,7 +22,7 @@ public:
     void write_line(std::string_view) override {}
     void write_text(std::string_view) override {
         ++marks_;
-        progress_.advanced(r_ * marks_ / marks_per_ruler, r_);
+        progress_.advanced(r_ * marks_ / static_cast<double>(marks_per_ruler), r_);
     }
 
 private:
