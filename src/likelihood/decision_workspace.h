@@ -63,7 +63,7 @@ struct DecisionWorkspace {
     Candidate candidates[max_elements];
     // The match bits of each candidate in the window's own words (the split
     // bound's).
-    std::uint64_t local_match[64][4];
+    std::uint64_t local_match[max_elements + 1][words];
     // span_step[p]: +1 where a candidate's pair starts, -1 where it ends,
     // else 0 (the split bound's count of pairs spanning a split).
     std::int8_t span_step[max_occurrences + 2]{};
@@ -72,7 +72,7 @@ struct DecisionWorkspace {
     std::uint8_t at_first[max_occurrences + 2];
     // inside[e]: the other candidates with two occurrences inside e's
     // outermost pair, for the window in hand.
-    std::uint64_t inside[64];
+    std::uint64_t inside[max_elements + 1];
 
     // The stepwise search's results below a level, per rearrangement: an
     // entry counts while its stamp is the rearrangement's.

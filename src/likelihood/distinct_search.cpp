@@ -20,6 +20,7 @@
 
 #include "likelihood/bit_counting.h"
 #include "likelihood/distinct_pair_table.h"
+#include "likelihood/rearrangement.h"
 #include "likelihood/window_common.h"
 #include "likelihood/window_elements.h"
 
@@ -65,7 +66,7 @@ void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
     for (Set rest = available; rest != 0; rest &= rest - 1) {
         const int e = std::countr_zero(rest);
         const int before = w.appearances[e] - w.count[lo - 1][e];
-        const int inside = w.count[lo - 1][e] - w.count[hi][e];
+        const int inside = window_count(w.count, lo, hi, e);
         const int base = w.first_occurrence[e] + before;
         w.candidates[count++] = {w.occurrence[base], w.occurrence[base + inside - 1], e};
     }

@@ -18,9 +18,8 @@ namespace chiasm {
 
 namespace {
 
-// More workers than this are never asked for: far beyond the CPUs of any
-// machine this runs on, and a fixed table keeps the pool free of
-// allocations that could throw.
+// More workers than this are never started: far beyond the CPUs of any
+// machine this runs on.
 constexpr int most_workers = 1024;
 
 struct Worker {
@@ -38,7 +37,6 @@ struct Pool {
     int seats = 0;   // workers 0..seats-1 take part in the job posted
     int active = 0;  // seated workers not yet done with it
     int size = 0;    // threads started
-    Worker* workers[most_workers]{};
 };
 
 // In static storage, never destroyed: workers may still wait on it while
@@ -98,7 +96,8 @@ void grow(Pool& p, int wanted, std::size_t stack_bytes) {
             break;
         }
         // The thread owns its record for the rest of the process.
-        p.workers[p.size++] = worker.release();
+        static_cast<void>(worker.release());
+        ++p.size;
     }
     pthread_attr_destroy(&attributes);
 }
