@@ -92,11 +92,18 @@ void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::s
     };
     std::vector<std::thread> crew;
     const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(cores), last - first);
-    for (std::size_t t = 1; t < wanted; ++t) {
+    // Room for every handle first, so that a thread that cannot start (no
+    // thread or no memory for it) leaves the started ones joinable.
+    try {
+        crew.reserve(wanted);
+    } catch (const std::bad_alloc&) {
+        // no room: no thread starts, and the calling one does all the work
+    }
+    for (std::size_t t = 1; t < std::min(wanted, crew.capacity()); ++t) {
         try {
             crew.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads compute the same rows
+        } catch (const std::exception&) {  // std::system_error or std::bad_alloc
+            break;                         // fewer threads compute the same rows
         }
     }
     work();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -238,7 +239,6 @@ struct SharedCount {
     std::atomic<std::size_t> next{0};
     std::atomic<std::uint64_t> reached{0};
     std::atomic<std::uint64_t> settled{0};
-    std::atomic<bool> out_of_memory{false};
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
@@ -262,9 +262,9 @@ void count_subtrees(SharedCount& shared, CountProgress* alone) {
                 told = std::chrono::steady_clock::now();
             }
         }
-    } else {
-        shared.out_of_memory = true;  // the others take this one's share
     }
+    // Without memory for its workspaces a thread counts nothing: the others
+    // take its share.
     const std::lock_guard<std::mutex> lock(shared.mutex);
     --shared.running;
     shared.finished.notify_all();
@@ -314,14 +314,21 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress*
     shared.plan = &plan;
     shared.subtrees = &subtrees;
     std::vector<std::thread> crew;
-    for (int t = 0; threads > 1 && t < threads; ++t) {
+    // Room for every handle first, so that a thread that cannot start
+    // (no thread or no memory for it) leaves the started ones joinable.
+    try {
+        crew.reserve(threads > 1 ? static_cast<std::size_t>(threads) : 0);
+    } catch (const std::bad_alloc&) {
+        // no room: no thread starts, and the calling one does all the work
+    }
+    for (int t = 0; threads > 1 && t < static_cast<int>(crew.capacity()) && t < threads; ++t) {
         try {
             {
                 const std::lock_guard<std::mutex> lock(shared.mutex);
                 ++shared.running;
             }
             crew.emplace_back(count_subtrees, std::ref(shared), nullptr);
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {  // std::system_error or std::bad_alloc
             const std::lock_guard<std::mutex> lock(shared.mutex);
             --shared.running;  // fewer threads count the same
             break;
