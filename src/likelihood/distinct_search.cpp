@@ -59,16 +59,38 @@ void remember_failure(DecisionWorkspace& w, std::uint32_t window, Set available,
 
 // ------------------------------------------------------ candidates
 
+// The elements with two occurrences strictly inside the pair of e's
+// occurrences i < j at positions first < last.
+CHIASM_ALWAYS_INLINE Set twice_inside_pair(DecisionWorkspace& w, int e, int i, int j, int first,
+                                           int last) {
+    const int slot = w.twice_slot[e];
+    if (slot < 0) {
+        return elements_twice_in(w, first + 1, last - 1);
+    }
+    const int at = slot + i * w.appearances[e] + j;
+    if (w.twice_stamp[at] != w.memo_stamp) {
+        w.twice_inner[at] = elements_twice_in(w, first + 1, last - 1);
+        w.twice_stamp[at] = w.memo_stamp;
+    }
+    return w.twice_inner[at];
+}
+
 // The outermost pair in lo..hi of every element of `available` (each has
-// two occurrences there at least), into w.candidates in element order.
-void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
+// two occurrences there at least), into w.candidates in element order,
+// each with the other elements of `available` twice inside it.
+CHIASM_ALWAYS_INLINE void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
     int count = 0;
     for (Set rest = available; rest != 0; rest &= rest - 1) {
         const int e = std::countr_zero(rest);
         const int before = w.appearances[e] - w.count[lo - 1][e];
         const int inside = window_count(w.count, lo, hi, e);
         const int base = w.first_occurrence[e] + before;
-        w.candidates[count++] = {w.occurrence[base], w.occurrence[base + inside - 1], e};
+        Candidate& c = w.candidates[count++];
+        c.first = w.occurrence[base];
+        c.last = w.occurrence[base + inside - 1];
+        c.element = e;
+        c.below = twice_inside_pair(w, e, before, before + inside - 1, c.first, c.last) &
+                  available & ~(Set{1} << e);
     }
 }
 
@@ -126,10 +148,11 @@ int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Ca
 // levels ends it. Past the (count - need + 1)-th smallest last position
 // fewer than `need` candidates span any m, so the pass ends there.
 template <int Words>
-CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int hi, int end,
-                                     int need) {
-    WindowCommon<Words> reader(w, allowed, lo, hi);
+CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int start, int hi,
+                                     int end, int need) {
+    WindowCommon<Words> reader(w, allowed, start + 1, hi);
     int spanning = 0;
+    const int from = w.first_split[need + 1];
     for (int m = lo; m < end; ++m) {
         const int e = w.label[m];
         if ((allowed >> e & 1U) == 0) {
@@ -137,41 +160,95 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
         }
         reader.add(m);
         spanning += w.span_step[m];
-        if (spanning >= need && reader.common_after(m) >= need) {
+        if (spanning >= need && m >= from && reader.common_after(m) >= need) {
+            w.first_split[need] = m;
             return true;
         }
     }
     return false;
 }
 
+// Up to this many spare candidates the ends of the split range are found
+// by insertion; beyond it by selection.
+constexpr int few_spare = 4;
+
+// The k + 1 smallest of the values offered, k < few_spare, kept in order.
+class SmallestKept {
+public:
+    CHIASM_ALWAYS_INLINE explicit SmallestKept(int k) : k_(k) {}
+
+    CHIASM_ALWAYS_INLINE void offer(int v) {
+        if (kept_ > k_ && v >= smallest_[k_]) {
+            return;
+        }
+        int slot = kept_ <= k_ ? kept_++ : k_;
+        for (; slot > 0 && smallest_[slot - 1] > v; --slot) {
+            smallest_[slot] = smallest_[slot - 1];
+        }
+        smallest_[slot] = v;
+    }
+
+    // The (k + 1)-th smallest, once k + 1 values were offered.
+    CHIASM_ALWAYS_INLINE int last() const { return smallest_[k_]; }
+
+private:
+    int k_;
+    int kept_ = 0;
+    int smallest_[few_spare] = {};
+};
+
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
+    // Splits before the need-th first position have fewer than `need`
+    // candidates begun, so the reverse is read only after it.
+    const int spare = count - need;
+    int start = 0;
+    int end = 0;
+    if (spare < few_spare) {
+        SmallestKept latest_firsts(spare);  // negated
+        SmallestKept earliest_lasts(spare);
+        for (int i = 0; i < count; ++i) {
+            latest_firsts.offer(-candidates[i].first);
+            earliest_lasts.offer(candidates[i].last);
+        }
+        start = -latest_firsts.last();
+        end = earliest_lasts.last();
+    } else {
+        int firsts[max_elements];  // negated: the latest first comes first
+        int lasts[max_elements];
+        for (int i = 0; i < count; ++i) {
+            firsts[i] = -candidates[i].first;
+            lasts[i] = candidates[i].last;
+        }
+        std::nth_element(firsts, firsts + spare, firsts + count);
+        start = -firsts[spare];
+        std::nth_element(lasts, lasts + spare, lasts + count);
+        end = lasts[spare];
+    }
+    if (start >= end) {
+        return false;
+    }
     // The candidates' pairs start and end at distinct positions, each
     // marked for the pass and unmarked after it.
-    int lasts[max_elements];
     for (int i = 0; i < count; ++i) {
         const Candidate& c = candidates[i];
         w.span_step[c.first] = 1;
         w.span_step[c.last] = -1;
-        lasts[i] = c.last;
     }
-    const int spare = count - need;
-    std::nth_element(lasts, lasts + spare, lasts + count);
-    const int end = lasts[spare];
     static_assert(max_occurrences <= 4 * 64, "a window fits four words");
     bool allows = false;
-    switch ((hi - lo + 64) / 64) {
+    switch ((hi - start + 63) / 64) {
     case 1:
-        allows = split_pass<1>(w, allowed, lo, hi, end, need);
+        allows = split_pass<1>(w, allowed, lo, start, hi, end, need);
         break;
     case 2:
-        allows = split_pass<2>(w, allowed, lo, hi, end, need);
+        allows = split_pass<2>(w, allowed, lo, start, hi, end, need);
         break;
     case 3:
-        allows = split_pass<3>(w, allowed, lo, hi, end, need);
+        allows = split_pass<3>(w, allowed, lo, start, hi, end, need);
         break;
     default:
-        allows = split_pass<4>(w, allowed, lo, hi, end, need);
+        allows = split_pass<4>(w, allowed, lo, start, hi, end, need);
         break;
     }
     for (int i = 0; i < count; ++i) {
@@ -200,18 +277,21 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
             return true;
         }
         // Each element taken first leaves the others as able to follow as
-        // before, so one pass takes every element it finds that can.
-        bool took = false;
-        for (Set rest = left; rest != 0 && need > 1; rest &= rest - 1) {
+        // before, so every element that can stand above all the others is
+        // taken at once; the pass has no branch on what it finds.
+        Set first = 0;
+        for (Set rest = left; rest != 0; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
             const Set self = Set{1} << e;
-            if ((left & ~inside[e] & ~self) == 0) {
-                left &= ~self;
-                --need;
-                took = true;
-            }
+            first |= static_cast<Set>((left & ~inside[e] & ~self) == 0) << e;
         }
-        if (took) {
+        if (first != 0) {
+            const int took = std::popcount(first);
+            if (took >= need - 1) {
+                return true;
+            }
+            left &= ~first;
+            need -= took;
             continue;
         }
         const int slack = have - need;
@@ -242,11 +322,9 @@ constexpr int order_spare = 1;
 
 // w.inside and each candidate's `keeps`, for the order bound and the order
 // of the search.
-CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set available) {
+CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count) {
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
-        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
-        c.below = inner & ~(Set{1} << c.element);
         w.inside[c.element] = c.below;
         c.keeps = std::popcount(c.below);
     }
@@ -269,7 +347,7 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
     // on the one with one to spare.
     const bool ordered = count - need <= order_spare;
     if (ordered) {
-        find_inside(w, count, available);
+        find_inside(w, count);
         int budget = chain_budget;
         if (!Way::chain(w.inside, available, need, budget)) {
             return false;
@@ -279,7 +357,7 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
         return false;
     }
     if (!ordered) {
-        find_inside(w, count, available);
+        find_inside(w, count);
     }
     return true;
 }
@@ -326,7 +404,9 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
         const Candidate& c = widest[i];
         // The pair's inner window offers its `keeps` candidates only, and
         // once the table is there its bound costs one look.
-        if (c.keeps < need - 1 || (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
+        if (c.keeps < need - 1 ||
+            (w.pairs_ready && filled_window_pairs(w, c.first + 1, c.last - 1) < need - 1) ||
+            c.last - 2 < w.first_split[need]) {
             continue;
         }
         if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, c.below)) {
@@ -385,6 +465,15 @@ bool chain_counting(const Set* inside, Set left, int need, int& budget) {
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= w.elements);
+    int slot = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        const int a = w.appearances[e];
+        const bool few = a <= DecisionWorkspace::few_occurrences;
+        w.twice_slot[e] = static_cast<std::int16_t>(few ? slot : -1);
+        slot += few ? a * a : 0;
+    }
+    assert(slot <= DecisionWorkspace::twice_slots);
+    w.first_split[target + 1] = 0;
     const Set all = elements_twice_in(w, 1, w.s);
     return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, all)
                                                       : nesting_portable(w, 1, w.s, target, all);
