@@ -151,16 +151,20 @@ template <int Words>
 CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int start, int hi,
                                      int end, int need) {
     WindowCommon<Words> reader(w, allowed, start + 1, hi);
+    // A position of another element adds nothing and leaves the split as
+    // the one before it, so every position is added and asked alike.
+    reader.match_nothing_but(allowed);
+    const int asked = std::min(std::max(start, w.first_split[need + 1]), end);
     int spanning = 0;
-    const int from = w.first_split[need + 1];
-    for (int m = lo; m < end; ++m) {
-        const int e = w.label[m];
-        if ((allowed >> e & 1U) == 0) {
-            continue;
-        }
+    int m = lo;
+    for (; m < asked; ++m) {
         reader.add(m);
         spanning += w.span_step[m];
-        if (spanning >= need && m >= from && reader.common_after(m) >= need) {
+    }
+    for (; m < end; ++m) {
+        reader.add(m);
+        spanning += w.span_step[m];
+        if (spanning >= need && reader.common_after(m) >= need) {
             w.first_split[need] = m;
             return true;
         }
