@@ -208,7 +208,24 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
     const int spare = count - need;
     int start = 0;
     int end = 0;
-    if (spare < few_spare) {
+    if (spare <= 1) {
+        // The latest and the second latest first, the earliest and the
+        // second earliest last, without a branch.
+        int first0 = -1;
+        int first1 = -1;
+        int last0 = max_occurrences + 1;
+        int last1 = max_occurrences + 1;
+        for (int i = 0; i < count; ++i) {
+            const int f = candidates[i].first;
+            const int l = candidates[i].last;
+            first1 = std::max(first1, std::min(first0, f));
+            first0 = std::max(first0, f);
+            last1 = std::min(last1, std::max(last0, l));
+            last0 = std::min(last0, l);
+        }
+        start = spare == 0 ? first0 : first1;
+        end = spare == 0 ? last0 : last1;
+    } else if (spare < few_spare) {
         SmallestKept latest_firsts(spare);  // negated
         SmallestKept earliest_lasts(spare);
         for (int i = 0; i < count; ++i) {
