@@ -78,6 +78,8 @@ struct DecisionWorkspace {
     // inside[e]: the other candidates with two occurrences inside e's
     // outermost pair, for the window in hand.
     std::uint64_t inside[max_elements + 1];
+    // not_below[e]: the elements other than e not in inside[e].
+    std::uint64_t not_below[max_elements + 1];
     // The elements with two occurrences strictly between occurrences i < j
     // of element e, at twice_slot[e] + i * appearances[e] + j, kept while
     // twice_stamp matches the memo stamp: the search asks for the same

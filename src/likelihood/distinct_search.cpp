@@ -288,7 +288,8 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
 // first drops the elements it cannot stand above. Past `budget` choices it
 // gives up and allows the levels.
 template <class Way>
-CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int& budget) {
+CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, const Set* not_below, Set left, int need,
+                                     int& budget) {
     for (;;) {
         const int have = std::popcount(left);
         if (have < need) {
@@ -303,8 +304,7 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
         Set first = 0;
         for (Set rest = left; rest != 0; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
-            const Set self = Set{1} << e;
-            first |= static_cast<Set>((left & ~inside[e] & ~self) == 0) << e;
+            first |= static_cast<Set>((left & not_below[e]) == 0) << e;
         }
         if (first != 0) {
             const int took = std::popcount(first);
@@ -315,17 +315,20 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
             need -= took;
             continue;
         }
+        // With none to spare every element must stand, and none can first.
         const int slack = have - need;
+        if (slack == 0) {
+            return false;
+        }
         for (Set rest = left; rest != 0; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
-            const Set self = Set{1} << e;
-            if (std::popcount(left & ~inside[e] & ~self) > slack) {
+            if (std::popcount(left & not_below[e]) > slack) {
                 continue;
             }
             if (--budget < 0) {
                 return true;
             }
-            if (Way::chain(inside, left & inside[e], need - 1, budget)) {
+            if (Way::chain(inside, not_below, left & inside[e], need - 1, budget)) {
                 return true;
             }
         }
@@ -347,6 +350,7 @@ CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count) {
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
         w.inside[c.element] = c.below;
+        w.not_below[c.element] = ~(c.below | Set{1} << c.element);
         c.keeps = std::popcount(c.below);
     }
 }
@@ -370,7 +374,7 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
     if (ordered) {
         find_inside(w, count);
         int budget = chain_budget;
-        if (!Way::chain(w.inside, available, need, budget)) {
+        if (!Way::chain(w.inside, w.not_below, available, need, budget)) {
             return false;
         }
     }
@@ -439,19 +443,19 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
 }
 
 bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
-bool chain_portable(const Set* inside, Set left, int need, int& budget);
+bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget);
 CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
                                                    Set available);
-CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, Set left, int need,
-                                                 int& budget);
+CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, const Set* not_below, Set left,
+                                                 int need, int& budget);
 
 // The two ways the body recurses, each into its own compiled copy.
 struct Portable {
     static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
         return nesting_portable(w, lo, hi, need, available);
     }
-    static bool chain(const Set* inside, Set left, int need, int& budget) {
-        return chain_portable(inside, left, need, budget);
+    static bool chain(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+        return chain_portable(inside, not_below, left, need, budget);
     }
 };
 
@@ -460,9 +464,9 @@ struct Counting {
                                                      Set available) {
         return nesting_counting(w, lo, hi, need, available);
     }
-    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, Set left, int need,
-                                                   int& budget) {
-        return chain_counting(inside, left, need, budget);
+    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, const Set* not_below,
+                                                   Set left, int need, int& budget) {
+        return chain_counting(inside, not_below, left, need, budget);
     }
 };
 
@@ -470,16 +474,16 @@ bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set availa
     return nesting_body<Portable>(w, lo, hi, need, available);
 }
 
-bool chain_portable(const Set* inside, Set left, int need, int& budget) {
-    return chain_body<Portable>(inside, left, need, budget);
+bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+    return chain_body<Portable>(inside, not_below, left, need, budget);
 }
 
 bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
     return nesting_body<Counting>(w, lo, hi, need, available);
 }
 
-bool chain_counting(const Set* inside, Set left, int need, int& budget) {
-    return chain_body<Counting>(inside, left, need, budget);
+bool chain_counting(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+    return chain_body<Counting>(inside, not_below, left, need, budget);
 }
 
 }  // namespace
