@@ -172,34 +172,33 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
     return false;
 }
 
-// Up to this many spare candidates the ends of the split range are found
-// by insertion; beyond it by selection.
-constexpr int few_spare = 4;
-
-// The k + 1 smallest of the values offered, k < few_spare, kept in order.
-class SmallestKept {
-public:
-    CHIASM_ALWAYS_INLINE explicit SmallestKept(int k) : k_(k) {}
-
-    CHIASM_ALWAYS_INLINE void offer(int v) {
-        if (kept_ > k_ && v >= smallest_[k_]) {
-            return;
-        }
-        int slot = kept_ <= k_ ? kept_++ : k_;
-        for (; slot > 0 && smallest_[slot - 1] > v; --slot) {
-            smallest_[slot] = smallest_[slot - 1];
-        }
-        smallest_[slot] = v;
+// The (Spare + 1)-th latest first and earliest last of the candidates'
+// pairs: the Spare + 1 of each kept in order, each value passed along them
+// by min and max, without a branch.
+template <int Spare>
+CHIASM_ALWAYS_INLINE void split_range(const Candidate* candidates, int count, int& start,
+                                      int& end) {
+    int firsts[Spare + 1];  // negated, ascending: the latest first
+    int lasts[Spare + 1];   // ascending
+    for (int t = 0; t <= Spare; ++t) {
+        firsts[t] = 1;
+        lasts[t] = max_occurrences + 1;
     }
-
-    // The (k + 1)-th smallest, once k + 1 values were offered.
-    CHIASM_ALWAYS_INLINE int last() const { return smallest_[k_]; }
-
-private:
-    int k_;
-    int kept_ = 0;
-    int smallest_[few_spare] = {};
-};
+    for (int i = 0; i < count; ++i) {
+        int f = -candidates[i].first;
+        int l = candidates[i].last;
+        for (int t = 0; t <= Spare; ++t) {
+            const int f_low = std::min(firsts[t], f);
+            f = std::max(firsts[t], f);
+            firsts[t] = f_low;
+            const int l_low = std::min(lasts[t], l);
+            l = std::max(lasts[t], l);
+            lasts[t] = l_low;
+        }
+    }
+    start = -firsts[Spare];
+    end = lasts[Spare];
+}
 
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
@@ -208,33 +207,20 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
     const int spare = count - need;
     int start = 0;
     int end = 0;
-    if (spare <= 1) {
-        // The latest and the second latest first, the earliest and the
-        // second earliest last, without a branch.
-        int first0 = -1;
-        int first1 = -1;
-        int last0 = max_occurrences + 1;
-        int last1 = max_occurrences + 1;
-        for (int i = 0; i < count; ++i) {
-            const int f = candidates[i].first;
-            const int l = candidates[i].last;
-            first1 = std::max(first1, std::min(first0, f));
-            first0 = std::max(first0, f);
-            last1 = std::min(last1, std::max(last0, l));
-            last0 = std::min(last0, l);
-        }
-        start = spare == 0 ? first0 : first1;
-        end = spare == 0 ? last0 : last1;
-    } else if (spare < few_spare) {
-        SmallestKept latest_firsts(spare);  // negated
-        SmallestKept earliest_lasts(spare);
-        for (int i = 0; i < count; ++i) {
-            latest_firsts.offer(-candidates[i].first);
-            earliest_lasts.offer(candidates[i].last);
-        }
-        start = -latest_firsts.last();
-        end = earliest_lasts.last();
-    } else {
+    switch (spare) {
+    case 0:
+        split_range<0>(candidates, count, start, end);
+        break;
+    case 1:
+        split_range<1>(candidates, count, start, end);
+        break;
+    case 2:
+        split_range<2>(candidates, count, start, end);
+        break;
+    case 3:
+        split_range<3>(candidates, count, start, end);
+        break;
+    default: {
         int firsts[max_elements];  // negated: the latest first comes first
         int lasts[max_elements];
         for (int i = 0; i < count; ++i) {
@@ -245,6 +231,8 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
         start = -firsts[spare];
         std::nth_element(lasts, lasts + spare, lasts + count);
         end = lasts[spare];
+        break;
+    }
     }
     if (start >= end) {
         return false;
