@@ -95,8 +95,7 @@ void fill_table(DecisionWorkspace& w) {
 
 int distinct_window_pairs(DecisionWorkspace& w, int lo, int hi) {
     assert(lo >= 1 && lo <= hi && hi <= w.s);
-    if (!w.pairs_ready &&
-        (w.pairs_wanted_last || ++w.window_bounds_asked > windows_before_table)) {
+    if (!w.pairs_ready && (w.pairs_wanted_last || ++w.window_bounds_asked > windows_before_table)) {
         fill_table(w);
     }
     return w.pairs_ready ? filled_window_pairs(w, lo, hi) : nested_pair_bound(w, lo, hi);

@@ -172,32 +172,49 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
     return false;
 }
 
-// The (Spare + 1)-th latest first and earliest last of the candidates'
-// pairs: the Spare + 1 of each kept in order, each value passed along them
-// by min and max, without a branch.
-template <int Spare>
-CHIASM_ALWAYS_INLINE void split_range(const Candidate* candidates, int count, int& start,
+// The range of splits that `spare` candidates leave: from the (spare + 1)-th
+// latest first to before the (spare + 1)-th earliest last. The pairs' ends
+// are distinct positions, read off sets of them: the spare latest firsts
+// and earliest lasts dropped, the next taken.
+CHIASM_ALWAYS_INLINE void split_range(const Candidate* candidates, int count, int spare, int& start,
                                       int& end) {
-    int firsts[Spare + 1];  // negated, ascending: the latest first
-    int lasts[Spare + 1];   // ascending
-    for (int t = 0; t <= Spare; ++t) {
-        firsts[t] = 1;
-        lasts[t] = max_occurrences + 1;
-    }
+    static_assert(max_occurrences < 4 * 64, "positions fit a set of four words");
+    std::uint64_t firsts[4] = {};
+    std::uint64_t lasts[4] = {};
     for (int i = 0; i < count; ++i) {
-        int f = -candidates[i].first;
-        int l = candidates[i].last;
-        for (int t = 0; t <= Spare; ++t) {
-            const int f_low = std::min(firsts[t], f);
-            f = std::max(firsts[t], f);
-            firsts[t] = f_low;
-            const int l_low = std::min(lasts[t], l);
-            l = std::max(lasts[t], l);
-            lasts[t] = l_low;
-        }
+        const int f = candidates[i].first;
+        const int l = candidates[i].last;
+        firsts[f >> 6] |= std::uint64_t{1} << (f & 63);
+        lasts[l >> 6] |= std::uint64_t{1} << (l & 63);
     }
-    start = -firsts[Spare];
-    end = lasts[Spare];
+    int left = spare;
+    for (int k = 3; k >= 0; --k) {
+        const int here = std::popcount(firsts[k]);
+        if (left >= here) {
+            left -= here;
+            continue;
+        }
+        std::uint64_t word = firsts[k];
+        for (; left > 0; --left) {
+            word &= ~(std::uint64_t{1} << (63 - std::countl_zero(word)));
+        }
+        start = 64 * k + 63 - std::countl_zero(word);
+        break;
+    }
+    left = spare;
+    for (int k = 0; k < 4; ++k) {
+        const int here = std::popcount(lasts[k]);
+        if (left >= here) {
+            left -= here;
+            continue;
+        }
+        std::uint64_t word = lasts[k];
+        for (; left > 0; --left) {
+            word &= word - 1;
+        }
+        end = 64 * k + std::countr_zero(word);
+        break;
+    }
 }
 
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
@@ -207,33 +224,7 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
     const int spare = count - need;
     int start = 0;
     int end = 0;
-    switch (spare) {
-    case 0:
-        split_range<0>(candidates, count, start, end);
-        break;
-    case 1:
-        split_range<1>(candidates, count, start, end);
-        break;
-    case 2:
-        split_range<2>(candidates, count, start, end);
-        break;
-    case 3:
-        split_range<3>(candidates, count, start, end);
-        break;
-    default: {
-        int firsts[max_elements];  // negated: the latest first comes first
-        int lasts[max_elements];
-        for (int i = 0; i < count; ++i) {
-            firsts[i] = -candidates[i].first;
-            lasts[i] = candidates[i].last;
-        }
-        std::nth_element(firsts, firsts + spare, firsts + count);
-        start = -firsts[spare];
-        std::nth_element(lasts, lasts + spare, lasts + count);
-        end = lasts[spare];
-        break;
-    }
-    }
+    split_range(candidates, count, spare, start, end);
     if (start >= end) {
         return false;
     }
