@@ -147,6 +147,12 @@ int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Ca
 // m, each row read off after it is added; the first split that allows the
 // levels ends it. Past the (count - need + 1)-th smallest last position
 // fewer than `need` candidates span any m, so the pass ends there.
+//
+// A split that allows `need` levels here allows need + 1 in the window
+// above: the pair around this window spans it and adds one to both counts.
+// So no split before the first that allowed the window above allows this
+// one; that split is handed down in w.first_split, the pass asks only from
+// it, and a window that ends before it is not searched at all.
 template <int Words>
 CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int start, int hi,
                                      int end, int need) {
@@ -406,8 +412,9 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     const int kept = keep_widest(w, w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
-        // The pair's inner window offers its `keeps` candidates only, and
-        // once the table is there its bound costs one look.
+        // The pair's inner window offers its `keeps` candidates only, once
+        // the table is there its bound costs one look, and its splits must
+        // lie from the first that allowed this window on.
         if (c.keeps < need - 1 ||
             (w.pairs_ready && filled_window_pairs(w, c.first + 1, c.last - 1) < need - 1) ||
             c.last - 2 < w.first_split[need]) {
