@@ -41,20 +41,22 @@ struct DecisionWorkspace {
     // Bit j of match[e] is set where the reversed rearrangement holds e.
     std::uint64_t match[max_elements + 1][words]{};
 
-    // pairs[lo][hi]: the most nested pairs in lo..hi with no element at two
-    // neighbouring levels, filled in only for rearrangements whose search
-    // asks for many windows.
-    std::uint8_t pairs[max_occurrences + 2][max_occurrences + 2];
+    // pairs[hi - lo][lo]: the most nested pairs in lo..hi with no element at
+    // two neighbouring levels, filled in only for rearrangements whose
+    // search asks for many windows; by diagonals, as they are filled.
+    std::uint8_t pairs[max_occurrences + 1][max_occurrences + 2];
     bool pairs_ready = false;
+    bool pairs_wanted_last = false;  // the rearrangement before filled it
     int window_bounds_asked = 0;
-    // A window's best such nesting, its outermost element (0: none), and the
-    // best whose outermost element is another; two rows while filling pairs.
-    struct NeighbourBest {
-        std::uint8_t best = 0;
-        std::uint8_t element = 0;
-        std::uint8_t other = 0;
+    // While pairs is filled, three diagonals of windows, each window's best
+    // such nesting, its outermost element (0: none), and the best whose
+    // outermost element is another.
+    struct NeighbourDiagonal {
+        std::uint8_t best[max_occurrences + 2];
+        std::uint8_t element[max_occurrences + 2];
+        std::uint8_t other[max_occurrences + 2];
     };
-    NeighbourBest neighbour_rows[2][max_occurrences + 2];
+    NeighbourDiagonal neighbour_diagonals[3];
 
     // The distinct search's scratch: the candidates of the window in hand,
     // the ends of their pairs by element, and per levels still needed the
@@ -70,9 +72,24 @@ struct DecisionWorkspace {
     Candidate widest[max_elements + 1][max_elements];
     // at_first[p]: the candidate whose pair starts at p.
     std::uint8_t at_first[max_occurrences + 2];
+    // first_split[k]: the first split that allowed k levels in the window
+    // of the search at k levels; none before it allows fewer levels inside.
+    int first_split[max_elements + 2];
     // inside[e]: the other candidates with two occurrences inside e's
     // outermost pair, for the window in hand.
     std::uint64_t inside[max_elements + 1];
+    // not_below[e]: the elements other than e not in inside[e].
+    std::uint64_t not_below[max_elements + 1];
+    // The elements with two occurrences strictly between occurrences i < j
+    // of element e, at twice_slot[e] + i * appearances[e] + j, kept while
+    // twice_stamp matches the memo stamp: the search asks for the same
+    // pairs in window after window. Only elements with at most
+    // few_occurrences have slots (-1: none), so all fit 16 per position.
+    static constexpr int few_occurrences = 16;
+    static constexpr int twice_slots = few_occurrences * max_occurrences;
+    std::int16_t twice_slot[max_elements + 1];
+    std::uint64_t twice_inner[twice_slots];
+    std::uint32_t twice_stamp[twice_slots]{};
 
     // The stepwise search's results below a level, per rearrangement: an
     // entry counts while its stamp is the rearrangement's.

@@ -16,11 +16,19 @@ namespace chiasm {
 // the nesting bound.
 int distinct_window_pairs(DecisionWorkspace& w, int lo, int hi);
 
+// The bound for lo..hi once the table is filled.
+inline int filled_window_pairs(const DecisionWorkspace& w, int lo, int hi) {
+    return w.pairs[hi - lo][lo];
+}
+
 // The table's value for lo..hi, computed alone: for tests.
 int neighbour_distinct_pairs(DecisionWorkspace& w, int lo, int hi);
 
-// Forgets the table: a new rearrangement is in the workspace.
+// Forgets the table: a new rearrangement is in the workspace. Whether the
+// last one needed it is kept: rearrangements of one description tend to
+// search alike.
 inline void forget_window_pairs(DecisionWorkspace& w) {
+    w.pairs_wanted_last = w.pairs_ready;
     w.pairs_ready = false;
     w.window_bounds_asked = 0;
 }

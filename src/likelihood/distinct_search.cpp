@@ -59,16 +59,38 @@ void remember_failure(DecisionWorkspace& w, std::uint32_t window, Set available,
 
 // ------------------------------------------------------ candidates
 
+// The elements with two occurrences strictly inside the pair of e's
+// occurrences i < j at positions first < last.
+CHIASM_ALWAYS_INLINE Set twice_inside_pair(DecisionWorkspace& w, int e, int i, int j, int first,
+                                           int last) {
+    const int slot = w.twice_slot[e];
+    if (slot < 0) {
+        return elements_twice_in(w, first + 1, last - 1);
+    }
+    const int at = slot + i * w.appearances[e] + j;
+    if (w.twice_stamp[at] != w.memo_stamp) {
+        w.twice_inner[at] = elements_twice_in(w, first + 1, last - 1);
+        w.twice_stamp[at] = w.memo_stamp;
+    }
+    return w.twice_inner[at];
+}
+
 // The outermost pair in lo..hi of every element of `available` (each has
-// two occurrences there at least), into w.candidates in element order.
-void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
+// two occurrences there at least), into w.candidates in element order,
+// each with the other elements of `available` twice inside it.
+CHIASM_ALWAYS_INLINE void collect_candidates(DecisionWorkspace& w, int lo, int hi, Set available) {
     int count = 0;
     for (Set rest = available; rest != 0; rest &= rest - 1) {
         const int e = std::countr_zero(rest);
         const int before = w.appearances[e] - w.count[lo - 1][e];
         const int inside = window_count(w.count, lo, hi, e);
         const int base = w.first_occurrence[e] + before;
-        w.candidates[count++] = {w.occurrence[base], w.occurrence[base + inside - 1], e};
+        Candidate& c = w.candidates[count++];
+        c.first = w.occurrence[base];
+        c.last = w.occurrence[base + inside - 1];
+        c.element = e;
+        c.below = twice_inside_pair(w, e, before, before + inside - 1, c.first, c.last) &
+                  available & ~(Set{1} << e);
     }
 }
 
@@ -125,53 +147,114 @@ int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Ca
 // m, each row read off after it is added; the first split that allows the
 // levels ends it. Past the (count - need + 1)-th smallest last position
 // fewer than `need` candidates span any m, so the pass ends there.
+//
+// A split that allows `need` levels here allows need + 1 in the window
+// above: the pair around this window spans it and adds one to both counts.
+// So no split before the first that allowed the window above allows this
+// one; that split is handed down in w.first_split, the pass asks only from
+// it, and a window that ends before it is not searched at all.
 template <int Words>
-CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int hi, int end,
-                                     int need) {
-    WindowCommon<Words> reader(w, allowed, lo, hi);
+CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int start, int hi,
+                                     int end, int need) {
+    WindowCommon<Words> reader(w, allowed, start + 1, hi);
+    // A position of another element adds nothing and leaves the split as
+    // the one before it, so every position is added and asked alike.
+    reader.match_nothing_but(allowed);
+    const int asked = std::min(std::max(start, w.first_split[need + 1]), end);
     int spanning = 0;
-    for (int m = lo; m < end; ++m) {
-        const int e = w.label[m];
-        if ((allowed >> e & 1U) == 0) {
-            continue;
-        }
+    int m = lo;
+    for (; m < asked; ++m) {
+        reader.add(m);
+        spanning += w.span_step[m];
+    }
+    for (; m < end; ++m) {
         reader.add(m);
         spanning += w.span_step[m];
         if (spanning >= need && reader.common_after(m) >= need) {
+            w.first_split[need] = m;
             return true;
         }
     }
     return false;
 }
 
+// The range of splits that `spare` candidates leave: from the (spare + 1)-th
+// latest first to before the (spare + 1)-th earliest last. The pairs' ends
+// are distinct positions, read off sets of them: the spare latest firsts
+// and earliest lasts dropped, the next taken.
+CHIASM_ALWAYS_INLINE void split_range(const Candidate* candidates, int count, int spare, int& start,
+                                      int& end) {
+    static_assert(max_occurrences < 4 * 64, "positions fit a set of four words");
+    std::uint64_t firsts[4] = {};
+    std::uint64_t lasts[4] = {};
+    for (int i = 0; i < count; ++i) {
+        const int f = candidates[i].first;
+        const int l = candidates[i].last;
+        firsts[f >> 6] |= std::uint64_t{1} << (f & 63);
+        lasts[l >> 6] |= std::uint64_t{1} << (l & 63);
+    }
+    int left = spare;
+    for (int k = 3; k >= 0; --k) {
+        const int here = std::popcount(firsts[k]);
+        if (left >= here) {
+            left -= here;
+            continue;
+        }
+        std::uint64_t word = firsts[k];
+        for (; left > 0; --left) {
+            word &= ~(std::uint64_t{1} << (63 - std::countl_zero(word)));
+        }
+        start = 64 * k + 63 - std::countl_zero(word);
+        break;
+    }
+    left = spare;
+    for (int k = 0; k < 4; ++k) {
+        const int here = std::popcount(lasts[k]);
+        if (left >= here) {
+            left -= here;
+            continue;
+        }
+        std::uint64_t word = lasts[k];
+        for (; left > 0; --left) {
+            word &= word - 1;
+        }
+        end = 64 * k + std::countr_zero(word);
+        break;
+    }
+}
+
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
                                        Set allowed, int lo, int hi, int need) {
+    // Splits before the need-th first position have fewer than `need`
+    // candidates begun, so the reverse is read only after it.
+    const int spare = count - need;
+    int start = 0;
+    int end = 0;
+    split_range(candidates, count, spare, start, end);
+    if (start >= end) {
+        return false;
+    }
     // The candidates' pairs start and end at distinct positions, each
     // marked for the pass and unmarked after it.
-    int lasts[max_elements];
     for (int i = 0; i < count; ++i) {
         const Candidate& c = candidates[i];
         w.span_step[c.first] = 1;
         w.span_step[c.last] = -1;
-        lasts[i] = c.last;
     }
-    const int spare = count - need;
-    std::nth_element(lasts, lasts + spare, lasts + count);
-    const int end = lasts[spare];
     static_assert(max_occurrences <= 4 * 64, "a window fits four words");
     bool allows = false;
-    switch ((hi - lo + 64) / 64) {
+    switch ((hi - start + 63) / 64) {
     case 1:
-        allows = split_pass<1>(w, allowed, lo, hi, end, need);
+        allows = split_pass<1>(w, allowed, lo, start, hi, end, need);
         break;
     case 2:
-        allows = split_pass<2>(w, allowed, lo, hi, end, need);
+        allows = split_pass<2>(w, allowed, lo, start, hi, end, need);
         break;
     case 3:
-        allows = split_pass<3>(w, allowed, lo, hi, end, need);
+        allows = split_pass<3>(w, allowed, lo, start, hi, end, need);
         break;
     default:
-        allows = split_pass<4>(w, allowed, lo, hi, end, need);
+        allows = split_pass<4>(w, allowed, lo, start, hi, end, need);
         break;
     }
     for (int i = 0; i < count; ++i) {
@@ -190,7 +273,8 @@ CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* ca
 // first drops the elements it cannot stand above. Past `budget` choices it
 // gives up and allows the levels.
 template <class Way>
-CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int& budget) {
+CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, const Set* not_below, Set left, int need,
+                                     int& budget) {
     for (;;) {
         const int have = std::popcount(left);
         if (have < need) {
@@ -200,31 +284,36 @@ CHIASM_ALWAYS_INLINE bool chain_body(const Set* inside, Set left, int need, int&
             return true;
         }
         // Each element taken first leaves the others as able to follow as
-        // before, so one pass takes every element it finds that can.
-        bool took = false;
-        for (Set rest = left; rest != 0 && need > 1; rest &= rest - 1) {
-            const int e = std::countr_zero(rest);
-            const Set self = Set{1} << e;
-            if ((left & ~inside[e] & ~self) == 0) {
-                left &= ~self;
-                --need;
-                took = true;
-            }
-        }
-        if (took) {
-            continue;
-        }
-        const int slack = have - need;
+        // before, so every element that can stand above all the others is
+        // taken at once; the pass has no branch on what it finds.
+        Set first = 0;
         for (Set rest = left; rest != 0; rest &= rest - 1) {
             const int e = std::countr_zero(rest);
-            const Set self = Set{1} << e;
-            if (std::popcount(left & ~inside[e] & ~self) > slack) {
+            first |= static_cast<Set>((left & not_below[e]) == 0) << e;
+        }
+        if (first != 0) {
+            const int took = std::popcount(first);
+            if (took >= need - 1) {
+                return true;
+            }
+            left &= ~first;
+            need -= took;
+            continue;
+        }
+        // With none to spare every element must stand, and none can first.
+        const int slack = have - need;
+        if (slack == 0) {
+            return false;
+        }
+        for (Set rest = left; rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            if (std::popcount(left & not_below[e]) > slack) {
                 continue;
             }
             if (--budget < 0) {
                 return true;
             }
-            if (Way::chain(inside, left & inside[e], need - 1, budget)) {
+            if (Way::chain(inside, not_below, left & inside[e], need - 1, budget)) {
                 return true;
             }
         }
@@ -242,12 +331,11 @@ constexpr int order_spare = 1;
 
 // w.inside and each candidate's `keeps`, for the order bound and the order
 // of the search.
-CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count, Set available) {
+CHIASM_ALWAYS_INLINE void find_inside(DecisionWorkspace& w, int count) {
     for (int i = 0; i < count; ++i) {
         Candidate& c = w.candidates[i];
-        const Set inner = elements_twice_in(w, c.first + 1, c.last - 1) & available;
-        c.below = inner & ~(Set{1} << c.element);
         w.inside[c.element] = c.below;
+        w.not_below[c.element] = ~(c.below | Set{1} << c.element);
         c.keeps = std::popcount(c.below);
     }
 }
@@ -269,9 +357,9 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
     // on the one with one to spare.
     const bool ordered = count - need <= order_spare;
     if (ordered) {
-        find_inside(w, count, available);
+        find_inside(w, count);
         int budget = chain_budget;
-        if (!Way::chain(w.inside, available, need, budget)) {
+        if (!Way::chain(w.inside, w.not_below, available, need, budget)) {
             return false;
         }
     }
@@ -279,7 +367,7 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
         return false;
     }
     if (!ordered) {
-        find_inside(w, count, available);
+        find_inside(w, count);
     }
     return true;
 }
@@ -324,9 +412,12 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     const int kept = keep_widest(w, w.candidates, count, widest);
     for (int i = 0; i < kept; ++i) {
         const Candidate& c = widest[i];
-        // The pair's inner window offers its `keeps` candidates only, and
-        // once the table is there its bound costs one look.
-        if (c.keeps < need - 1 || (w.pairs_ready && w.pairs[c.first + 1][c.last - 1] < need - 1)) {
+        // The pair's inner window offers its `keeps` candidates only, once
+        // the table is there its bound costs one look, and its splits must
+        // lie from the first that allowed this window on.
+        if (c.keeps < need - 1 ||
+            (w.pairs_ready && filled_window_pairs(w, c.first + 1, c.last - 1) < need - 1) ||
+            c.last - 2 < w.first_split[need]) {
             continue;
         }
         if (Way::nesting(w, c.first + 1, c.last - 1, need - 1, c.below)) {
@@ -338,19 +429,19 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
 }
 
 bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
-bool chain_portable(const Set* inside, Set left, int need, int& budget);
+bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget);
 CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
                                                    Set available);
-CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, Set left, int need,
-                                                 int& budget);
+CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, const Set* not_below, Set left,
+                                                 int need, int& budget);
 
 // The two ways the body recurses, each into its own compiled copy.
 struct Portable {
     static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
         return nesting_portable(w, lo, hi, need, available);
     }
-    static bool chain(const Set* inside, Set left, int need, int& budget) {
-        return chain_portable(inside, left, need, budget);
+    static bool chain(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+        return chain_portable(inside, not_below, left, need, budget);
     }
 };
 
@@ -359,9 +450,9 @@ struct Counting {
                                                      Set available) {
         return nesting_counting(w, lo, hi, need, available);
     }
-    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, Set left, int need,
-                                                   int& budget) {
-        return chain_counting(inside, left, need, budget);
+    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, const Set* not_below,
+                                                   Set left, int need, int& budget) {
+        return chain_counting(inside, not_below, left, need, budget);
     }
 };
 
@@ -369,22 +460,31 @@ bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set availa
     return nesting_body<Portable>(w, lo, hi, need, available);
 }
 
-bool chain_portable(const Set* inside, Set left, int need, int& budget) {
-    return chain_body<Portable>(inside, left, need, budget);
+bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+    return chain_body<Portable>(inside, not_below, left, need, budget);
 }
 
 bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
     return nesting_body<Counting>(w, lo, hi, need, available);
 }
 
-bool chain_counting(const Set* inside, Set left, int need, int& budget) {
-    return chain_body<Counting>(inside, left, need, budget);
+bool chain_counting(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
+    return chain_body<Counting>(inside, not_below, left, need, budget);
 }
 
 }  // namespace
 
 bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= w.elements);
+    int slot = 0;
+    for (int e = 1; e <= w.elements; ++e) {
+        const int a = w.appearances[e];
+        const bool few = a <= DecisionWorkspace::few_occurrences;
+        w.twice_slot[e] = static_cast<std::int16_t>(few ? slot : -1);
+        slot += few ? a * a : 0;
+    }
+    assert(slot <= DecisionWorkspace::twice_slots);
+    w.first_split[target + 1] = 0;
     const Set all = elements_twice_in(w, 1, w.s);
     return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, all)
                                                       : nesting_portable(w, 1, w.s, target, all);

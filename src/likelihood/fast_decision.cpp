@@ -26,6 +26,9 @@ void new_memo_stamp(DecisionWorkspace& w) {
         for (DecisionWorkspace::FailedNesting& entry : w.failed) {
             entry.stamp = 0;
         }
+        for (std::uint32_t& stamp : w.twice_stamp) {
+            stamp = 0;
+        }
         w.memo_stamp = 1;
     }
 }

@@ -49,6 +49,19 @@ public:
         }
     }
 
+    // Gives every other element of the rearrangement no match, so that
+    // adding its positions changes nothing: a pass may then add every
+    // position without asking whose it is.
+    CHIASM_ALWAYS_INLINE void match_nothing_but(std::uint64_t allowed) {
+        const std::uint64_t elements = (std::uint64_t{2} << w_.elements) - 2;
+        for (std::uint64_t rest = elements & ~allowed; rest != 0; rest &= rest - 1) {
+            std::uint64_t* local = w_.local_match[std::countr_zero(rest)];
+            for (int k = 0; k < Words; ++k) {
+                local[k] = 0;
+            }
+        }
+    }
+
     // Adds position p of the window to the sequence read so far.
     CHIASM_ALWAYS_INLINE void add(int p) {
         const std::uint64_t* match = w_.local_match[w_.label[p]];

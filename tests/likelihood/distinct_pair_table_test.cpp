@@ -96,5 +96,77 @@ TEST(DistinctPairTable, AgreesWithTheDirectCountOnRandomRearrangements) {
     }
 }
 
+// The same recurrence taken row by row from the right, each window after
+// the one without its first position and the one without its last, with
+// plain branches: the table fills by diagonals in vector steps, and its
+// pieces of 16 windows show only on rearrangements longer than the direct
+// count can afford.
+std::vector<std::vector<int>> row_by_row(const std::vector<int>& labels) {
+    struct Best {
+        int best = 0;
+        int element = 0;
+        int other = 0;
+    };
+    const auto merge = [](Best a, Best b) {
+        if (a.element == b.element) {
+            return Best{std::max(a.best, b.best), a.element, std::max(a.other, b.other)};
+        }
+        if (a.best >= b.best) {
+            return Best{a.best, a.element, std::max(a.other, b.best)};
+        }
+        return Best{b.best, b.element, std::max(b.other, a.best)};
+    };
+    const int s = static_cast<int>(labels.size());
+    const auto label = [&](int p) { return labels[static_cast<std::size_t>(p - 1)]; };
+    std::vector<std::vector<Best>> cell(static_cast<std::size_t>(s + 2),
+                                        std::vector<Best>(static_cast<std::size_t>(s + 2)));
+    const auto at = [&](int lo, int hi) -> Best& {
+        return cell[static_cast<std::size_t>(lo)][static_cast<std::size_t>(hi)];
+    };
+    std::vector<std::vector<int>> most(static_cast<std::size_t>(s + 2),
+                                       std::vector<int>(static_cast<std::size_t>(s + 2)));
+    for (int lo = s; lo >= 1; --lo) {
+        for (int hi = lo + 1; hi <= s; ++hi) {
+            Best best = merge(at(lo + 1, hi), at(lo, hi - 1));
+            if (label(lo) == label(hi)) {
+                const Best inner = at(lo + 1, hi - 1);
+                const int inside = inner.element != label(lo) ? inner.best : inner.other;
+                best = merge(best, Best{inside + 1, label(lo), 0});
+            }
+            at(lo, hi) = best;
+            most[static_cast<std::size_t>(lo)][static_cast<std::size_t>(hi)] = best.best;
+        }
+    }
+    return most;
+}
+
+TEST(DistinctPairTable, AgreesWithTheRowByRowRecurrenceOnLongRearrangements) {
+    // 200 positions, and 37: a last piece of the diagonals shorter than 16.
+    const std::vector<int> shapes[] = {{5, 9, 40, 3, 60, 7, 2, 30, 44}, {8, 8, 7, 6, 4, 2, 2}};
+    for (const std::vector<int>& counts : shapes) {
+        const testing::GivenChiasm chiasm(counts);
+        testing::FastDraws draws(chiasm.built);
+        for (int i = 0; i < 3; ++i) {
+            draws.next();
+            std::vector<int> labels;
+            for (int p = 1; p <= chiasm.s; ++p) {
+                labels.push_back(draws.w->label[p]);
+            }
+            const auto expected = row_by_row(labels);
+            // Filled once, then read window by window.
+            forget_window_pairs(*draws.w);
+            neighbour_distinct_pairs(*draws.w, 1, chiasm.s);
+            for (int lo = 1; lo <= chiasm.s; ++lo) {
+                for (int hi = lo; hi <= chiasm.s; ++hi) {
+                    ASSERT_EQ(distinct_window_pairs(*draws.w, lo, hi),
+                              expected[static_cast<std::size_t>(lo)][static_cast<std::size_t>(hi)])
+                        << "s " << chiasm.s << " rearrangement " << i << " window " << lo << ".."
+                        << hi;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chiasm

@@ -95,6 +95,60 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
     }
 }
 
+// The split bound reads the reverse only from the first split it may
+// allow: the reader's window starts there, and positions before it are
+// added all the same.
+template <int Words>
+std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
+                            int hi) {
+    WindowCommon<Words> reader(w, allowed, start + 1, hi);
+    std::vector<int> common;
+    for (int m = lo; m < hi; ++m) {
+        if ((allowed >> w.label[m] & 1U) != 0) {
+            reader.add(m);
+        }
+        if (m >= start) {
+            common.push_back(reader.common_after(m));
+        }
+    }
+    return common;
+}
+
+std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
+                            int hi) {
+    switch ((hi - start + 63) / 64) {
+    case 1:
+        return from_split<1>(w, allowed, lo, start, hi);
+    case 2:
+        return from_split<2>(w, allowed, lo, start, hi);
+    case 3:
+        return from_split<3>(w, allowed, lo, start, hi);
+    default:
+        return from_split<4>(w, allowed, lo, start, hi);
+    }
+}
+
+TEST(WindowReaders, ReadFromASplitAsFromTheWindowsStart) {
+    const testing::GivenChiasm chiasm(std::vector<int>{5, 9, 40, 3, 60, 7, 2, 30, 44});
+    testing::FastDraws draws(chiasm.built);
+    const auto& w = draws.w;
+    draws.next();
+    build_count_table(*w);
+    const std::uint64_t allowed = 0x2AAU;
+    // Windows of every word count, splits at and around the words' edges.
+    const int windows[][2] = {{1, 200}, {3, 190}, {60, 140}, {1, 70}, {100, 200}};
+    for (const auto& window : windows) {
+        const int lo = window[0];
+        const int hi = window[1];
+        const std::vector<int> whole = rearrangement_words(*w, allowed, lo, hi);
+        for (int start = lo; start < hi; ++start) {
+            const std::vector<int> tail(whole.begin() + (start - lo), whole.end());
+            ASSERT_EQ(from_split(*w, allowed, lo, start, hi), tail)
+                << "window " << lo << ".." << hi << " from split " << start;
+        }
+    }
+}
+
 TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
     // Up to 15 elements the reader looks at one 16-byte piece of a count
     // row, up to 31 at two, beyond that at all four; each case has its last
