@@ -363,7 +363,7 @@ CHIASM_ALWAYS_INLINE bool bounds_allow(DecisionWorkspace& w, int lo, int hi, int
             return false;
         }
     }
-    if (!split_allows(w, w.candidates, count, available, lo, hi, need)) {
+    if (!Way::split(w, w.candidates, count, available, lo, hi, need)) {
         return false;
     }
     if (!ordered) {
@@ -428,10 +428,16 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     return false;
 }
 
+// The split bound and the order bound are functions of their own: their
+// working storage is then not on the stack at every level of the search.
 bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
+bool split_portable(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
+                    int lo, int hi, int need);
 bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget);
 CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
                                                    Set available);
+CHIASM_BIT_COUNT_INSTRUCTION bool split_counting(DecisionWorkspace& w, const Candidate* candidates,
+                                                 int count, Set allowed, int lo, int hi, int need);
 CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, const Set* not_below, Set left,
                                                  int need, int& budget);
 
@@ -439,6 +445,10 @@ CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, const Set* n
 struct Portable {
     static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
         return nesting_portable(w, lo, hi, need, available);
+    }
+    static bool split(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
+                      int lo, int hi, int need) {
+        return split_portable(w, candidates, count, allowed, lo, hi, need);
     }
     static bool chain(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
         return chain_portable(inside, not_below, left, need, budget);
@@ -450,6 +460,11 @@ struct Counting {
                                                      Set available) {
         return nesting_counting(w, lo, hi, need, available);
     }
+    CHIASM_BIT_COUNT_INSTRUCTION static bool split(DecisionWorkspace& w,
+                                                   const Candidate* candidates, int count,
+                                                   Set allowed, int lo, int hi, int need) {
+        return split_counting(w, candidates, count, allowed, lo, hi, need);
+    }
     CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, const Set* not_below,
                                                    Set left, int need, int& budget) {
         return chain_counting(inside, not_below, left, need, budget);
@@ -460,12 +475,22 @@ bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set availa
     return nesting_body<Portable>(w, lo, hi, need, available);
 }
 
+bool split_portable(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
+                    int lo, int hi, int need) {
+    return split_allows(w, candidates, count, allowed, lo, hi, need);
+}
+
 bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
     return chain_body<Portable>(inside, not_below, left, need, budget);
 }
 
 bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
     return nesting_body<Counting>(w, lo, hi, need, available);
+}
+
+bool split_counting(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
+                    int lo, int hi, int need) {
+    return split_allows(w, candidates, count, allowed, lo, hi, need);
 }
 
 bool chain_counting(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
