@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "described_chiasm.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
 
@@ -47,21 +48,9 @@ const BenchCase cases[] = {
     {"full50", repeat(50, 4), {}, 0, 10000, 2},
     {"reuse20", repeat(20, 4), {}, 10, 10000, 300},
     {"simple10", repeat(10, 2), {}, 0, 1000000, 100000},
-    // The slowest descriptions a search over 20,000 found: 24 chiastic
-    // elements near 8 and one to three others. The reference takes about a
-    // minute per rearrangement there.
-    {"hard24",
-     {5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12},
-     {5},
-     0,
-     1000,
-     0},
-    {"hard24b",
-     {4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 12},
-     {3, 3, 5},
-     0,
-     1000,
-     0},
+    // The hardest descriptions found; the reference is too slow to run.
+    {"hard24", bench::hard24_chiastic, bench::hard24_nonchiastic, 0, 1000, 0},
+    {"hard24b", bench::hard24b_chiastic, bench::hard24b_nonchiastic, 0, 1000, 0},
     // Every rearrangement reaches the target: only the generator moves.
     {"one200", {200}, {}, 0, 1000000, 100000},
 };
@@ -74,22 +63,7 @@ public:
 
 // The case's chiasm, built as the dialogue builds it.
 Chiasm build(const BenchCase& c) {
-    Appearances appearances{};
-    int elements = 0;
-    for (const auto* group : {&c.chiastic, &c.nonchiastic}) {
-        for (int count : *group) {
-            appearances[static_cast<std::size_t>(++elements)] = count;
-        }
-    }
-    const auto n = static_cast<std::int32_t>(c.chiastic.size());
-    Chiasm chiasm;
-    if (!build_chiasm(n, elements - n, appearances, chiasm) ||
-        !duplicate_levels_fit(chiasm, c.duplicates)) {
-        std::fprintf(stderr, "%s: not a chiasm within the limits\n", c.name);
-        std::exit(2);
-    }
-    set_duplicate_levels(chiasm, c.duplicates);
-    return chiasm;
+    return bench::described_chiasm(c.name, c.chiastic, c.nonchiastic, c.duplicates);
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "described_chiasm.h"
 #include "likelihood/bit_counting.h"
 #include "likelihood/fast_decision.h"
 #include "likelihood/fast_draw.h"
@@ -26,33 +27,8 @@ struct HardShape {
     int duplicates;
 };
 
-std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<int> plateau24 = {5, 5, 5, 6, 7, 7, 8, 8,  8,  8,  8,  8,
-                                    8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12};
-const std::vector<int> plateau24b =
-    joined(joined({4, 5, 5, 7, 7}, std::vector<int>(15, 8)), {9, 9, 10, 12});
-
 Chiasm build(const HardShape& h) {
-    Appearances appearances{};
-    int elements = 0;
-    for (const auto* group : {&h.chiastic, &h.nonchiastic}) {
-        for (int count : *group) {
-            appearances[static_cast<std::size_t>(++elements)] = count;
-        }
-    }
-    const auto n = static_cast<std::int32_t>(h.chiastic.size());
-    Chiasm chiasm;
-    if (!build_chiasm(n, elements - n, appearances, chiasm) ||
-        !duplicate_levels_fit(chiasm, h.duplicates)) {
-        std::fprintf(stderr, "%s: not a chiasm within the limits\n", h.name);
-        std::exit(2);
-    }
-    set_duplicate_levels(chiasm, h.duplicates);
-    return chiasm;
+    return bench::described_chiasm(h.name, h.chiastic, h.nonchiastic, h.duplicates);
 }
 
 struct Timing {
@@ -108,9 +84,9 @@ void print(const char* name, const char* counting, int r, const Timing& t, bool 
 int main(int argc, char** argv) {
     const int r = argc > 1 ? std::atoi(argv[1]) : 2000;
     const HardShape shapes[] = {
-        {"hard24", plateau24, {5}, 0},
-        {"hard24b", plateau24b, {3, 3, 5}, 0},
-        {"hard24+d", plateau24, {5}, 3},
+        {"hard24", bench::hard24_chiastic, bench::hard24_nonchiastic, 0},
+        {"hard24b", bench::hard24b_chiastic, bench::hard24b_nonchiastic, 0},
+        {"hard24+d", bench::hard24_chiastic, bench::hard24_nonchiastic, 3},
     };
     const bool instruction = best_bit_counting() == BitCounting::instruction;
     std::printf("bit counting chosen at run time: %s\n",

@@ -156,10 +156,9 @@ int keep_widest(DecisionWorkspace& w, const Candidate* candidates, int count, Ca
 template <int Words>
 CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, int start, int hi,
                                      int end, int need) {
-    WindowCommon<Words> reader(w, allowed, start + 1, hi);
     // A position of another element adds nothing and leaves the split as
     // the one before it, so every position is added and asked alike.
-    reader.match_nothing_but(allowed);
+    WindowCommon<Words> reader(w, allowed, start + 1, hi);
     const int asked = std::min(std::max(start, w.first_split[need + 1]), end);
     int spanning = 0;
     int m = lo;
@@ -178,49 +177,41 @@ CHIASM_ALWAYS_INLINE bool split_pass(DecisionWorkspace& w, Set allowed, int lo, 
     return false;
 }
 
+// The position of the (k + 1)-th lowest bit of a set of four words, which
+// has more than k bits.
+CHIASM_ALWAYS_INLINE int kth_lowest(const std::uint64_t* set, int k) {
+    for (int word = 0;; ++word) {
+        const int here = std::popcount(set[word]);
+        if (k >= here) {
+            k -= here;
+            continue;
+        }
+        std::uint64_t bits = set[word];
+        for (; k > 0; --k) {
+            bits &= bits - 1;
+        }
+        return 64 * word + std::countr_zero(bits);
+    }
+}
+
 // The range of splits that `spare` candidates leave: from the (spare + 1)-th
 // latest first to before the (spare + 1)-th earliest last. The pairs' ends
-// are distinct positions, read off sets of them: the spare latest firsts
-// and earliest lasts dropped, the next taken.
+// are distinct positions, read off sets of them, the firsts counted from
+// the end.
 CHIASM_ALWAYS_INLINE void split_range(const Candidate* candidates, int count, int spare, int& start,
                                       int& end) {
     static_assert(max_occurrences < 4 * 64, "positions fit a set of four words");
-    std::uint64_t firsts[4] = {};
+    constexpr int last_position = 4 * 64 - 1;
+    std::uint64_t firsts[4] = {};  // bit last_position - first
     std::uint64_t lasts[4] = {};
     for (int i = 0; i < count; ++i) {
-        const int f = candidates[i].first;
+        const int f = last_position - candidates[i].first;
         const int l = candidates[i].last;
         firsts[f >> 6] |= std::uint64_t{1} << (f & 63);
         lasts[l >> 6] |= std::uint64_t{1} << (l & 63);
     }
-    int left = spare;
-    for (int k = 3; k >= 0; --k) {
-        const int here = std::popcount(firsts[k]);
-        if (left >= here) {
-            left -= here;
-            continue;
-        }
-        std::uint64_t word = firsts[k];
-        for (; left > 0; --left) {
-            word &= ~(std::uint64_t{1} << (63 - std::countl_zero(word)));
-        }
-        start = 64 * k + 63 - std::countl_zero(word);
-        break;
-    }
-    left = spare;
-    for (int k = 0; k < 4; ++k) {
-        const int here = std::popcount(lasts[k]);
-        if (left >= here) {
-            left -= here;
-            continue;
-        }
-        std::uint64_t word = lasts[k];
-        for (; left > 0; --left) {
-            word &= word - 1;
-        }
-        end = 64 * k + std::countr_zero(word);
-        break;
-    }
+    start = last_position - kth_lowest(firsts, spare);
+    end = kth_lowest(lasts, spare);
 }
 
 CHIASM_ALWAYS_INLINE bool split_allows(DecisionWorkspace& w, const Candidate* candidates, int count,
@@ -428,74 +419,42 @@ CHIASM_ALWAYS_INLINE bool nesting_body(DecisionWorkspace& w, int lo, int hi, int
     return false;
 }
 
-// The split bound and the order bound are functions of their own: their
-// working storage is then not on the stack at every level of the search.
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available);
-bool split_portable(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
-                    int lo, int hi, int need);
-bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget);
-CHIASM_BIT_COUNT_INSTRUCTION bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                   Set available);
-CHIASM_BIT_COUNT_INSTRUCTION bool split_counting(DecisionWorkspace& w, const Candidate* candidates,
-                                                 int count, Set allowed, int lo, int hi, int need);
-CHIASM_BIT_COUNT_INSTRUCTION bool chain_counting(const Set* inside, const Set* not_below, Set left,
-                                                 int need, int& budget);
-
-// The two ways the body recurses, each into its own compiled copy.
+// The two ways the body recurses, each into its own compiled copy. Each
+// function stays out of line: the split and order bounds' working storage is
+// then on the stack only while they run, not at every level of the search.
 struct Portable {
-    static bool nesting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
-        return nesting_portable(w, lo, hi, need, available);
+    [[gnu::noinline]] static bool nesting(DecisionWorkspace& w, int lo, int hi, int need,
+                                          Set available) {
+        return nesting_body<Portable>(w, lo, hi, need, available);
     }
-    static bool split(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
-                      int lo, int hi, int need) {
-        return split_portable(w, candidates, count, allowed, lo, hi, need);
+    [[gnu::noinline]] static bool split(DecisionWorkspace& w, const Candidate* candidates,
+                                        int count, Set allowed, int lo, int hi, int need) {
+        return split_allows(w, candidates, count, allowed, lo, hi, need);
     }
-    static bool chain(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
-        return chain_portable(inside, not_below, left, need, budget);
+    [[gnu::noinline]] static bool chain(const Set* inside, const Set* not_below, Set left, int need,
+                                        int& budget) {
+        return chain_body<Portable>(inside, not_below, left, need, budget);
     }
 };
 
 struct Counting {
-    CHIASM_BIT_COUNT_INSTRUCTION static bool nesting(DecisionWorkspace& w, int lo, int hi, int need,
-                                                     Set available) {
-        return nesting_counting(w, lo, hi, need, available);
+    [[gnu::noinline]] CHIASM_BIT_COUNT_INSTRUCTION static bool nesting(DecisionWorkspace& w, int lo,
+                                                                       int hi, int need,
+                                                                       Set available) {
+        return nesting_body<Counting>(w, lo, hi, need, available);
     }
-    CHIASM_BIT_COUNT_INSTRUCTION static bool split(DecisionWorkspace& w,
-                                                   const Candidate* candidates, int count,
-                                                   Set allowed, int lo, int hi, int need) {
-        return split_counting(w, candidates, count, allowed, lo, hi, need);
+    [[gnu::noinline]] CHIASM_BIT_COUNT_INSTRUCTION static bool split(DecisionWorkspace& w,
+                                                                     const Candidate* candidates,
+                                                                     int count, Set allowed, int lo,
+                                                                     int hi, int need) {
+        return split_allows(w, candidates, count, allowed, lo, hi, need);
     }
-    CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside, const Set* not_below,
-                                                   Set left, int need, int& budget) {
-        return chain_counting(inside, not_below, left, need, budget);
+    [[gnu::noinline]] CHIASM_BIT_COUNT_INSTRUCTION static bool chain(const Set* inside,
+                                                                     const Set* not_below, Set left,
+                                                                     int need, int& budget) {
+        return chain_body<Counting>(inside, not_below, left, need, budget);
     }
 };
-
-bool nesting_portable(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
-    return nesting_body<Portable>(w, lo, hi, need, available);
-}
-
-bool split_portable(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
-                    int lo, int hi, int need) {
-    return split_allows(w, candidates, count, allowed, lo, hi, need);
-}
-
-bool chain_portable(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
-    return chain_body<Portable>(inside, not_below, left, need, budget);
-}
-
-bool nesting_counting(DecisionWorkspace& w, int lo, int hi, int need, Set available) {
-    return nesting_body<Counting>(w, lo, hi, need, available);
-}
-
-bool split_counting(DecisionWorkspace& w, const Candidate* candidates, int count, Set allowed,
-                    int lo, int hi, int need) {
-    return split_allows(w, candidates, count, allowed, lo, hi, need);
-}
-
-bool chain_counting(const Set* inside, const Set* not_below, Set left, int need, int& budget) {
-    return chain_body<Counting>(inside, not_below, left, need, budget);
-}
 
 }  // namespace
 
@@ -511,8 +470,8 @@ bool distinct_nesting_reaches(DecisionWorkspace& w, int target) {
     assert(slot <= DecisionWorkspace::twice_slots);
     w.first_split[target + 1] = 0;
     const Set all = elements_twice_in(w, 1, w.s);
-    return bit_counting() == BitCounting::instruction ? nesting_counting(w, 1, w.s, target, all)
-                                                      : nesting_portable(w, 1, w.s, target, all);
+    return bit_counting() == BitCounting::instruction ? Counting::nesting(w, 1, w.s, target, all)
+                                                      : Portable::nesting(w, 1, w.s, target, all);
 }
 
 }  // namespace chiasm

@@ -17,7 +17,10 @@ namespace chiasm {
 template <int Words>
 class WindowCommon {
 public:
-    // Reads only the elements of `allowed`; lo..hi fits Words words.
+    // Reads only the elements of `allowed`: every other element of the
+    // rearrangement matches nothing, so that adding one of its positions
+    // changes nothing and a pass may add every position without asking
+    // whose it is. lo..hi fits Words words.
     CHIASM_ALWAYS_INLINE WindowCommon(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi)
         : w_(w), hi_(hi) {
         const int base = w.s - hi;  // the window's reverse starts at this bit of match
@@ -44,21 +47,15 @@ public:
             }
             local[Words - 1] &= top;
         }
-        for (std::uint64_t& word : v_) {
-            word = ~std::uint64_t{0};
-        }
-    }
-
-    // Gives every other element of the rearrangement no match, so that
-    // adding its positions changes nothing: a pass may then add every
-    // position without asking whose it is.
-    CHIASM_ALWAYS_INLINE void match_nothing_but(std::uint64_t allowed) {
-        const std::uint64_t elements = (std::uint64_t{2} << w_.elements) - 2;
+        const std::uint64_t elements = (std::uint64_t{2} << w.elements) - 2;
         for (std::uint64_t rest = elements & ~allowed; rest != 0; rest &= rest - 1) {
-            std::uint64_t* local = w_.local_match[std::countr_zero(rest)];
+            std::uint64_t* local = w.local_match[std::countr_zero(rest)];
             for (int k = 0; k < Words; ++k) {
                 local[k] = 0;
             }
+        }
+        for (std::uint64_t& word : v_) {
+            word = ~std::uint64_t{0};
         }
     }
 

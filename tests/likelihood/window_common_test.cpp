@@ -19,31 +19,43 @@ namespace chiasm {
 namespace {
 
 // The common subsequence of lo..m, elements of `allowed` only, with the
-// reverse of m+1..hi, for every m, the window's own way.
+// reverse of m+1..hi, for every m from `start` on, the window's own way: the
+// split bound reads the reverse only from the first split it may allow, so
+// the reader's window starts there, and positions before it are added all
+// the same.
 template <int Words>
-std::vector<int> own_words(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi) {
-    WindowCommon<Words> reader(w, allowed, lo, hi);
+std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
+                            int hi) {
+    WindowCommon<Words> reader(w, allowed, start + 1, hi);
     std::vector<int> common;
     for (int m = lo; m < hi; ++m) {
         if ((allowed >> w.label[m] & 1U) != 0) {
             reader.add(m);
         }
-        common.push_back(reader.common_after(m));
+        if (m >= start) {
+            common.push_back(reader.common_after(m));
+        }
     }
     return common;
 }
 
-std::vector<int> own_words(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi) {
-    switch ((hi - lo + 64) / 64) {
+std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
+                            int hi) {
+    switch ((hi - start + 63) / 64) {
     case 1:
-        return own_words<1>(w, allowed, lo, hi);
+        return from_split<1>(w, allowed, lo, start, hi);
     case 2:
-        return own_words<2>(w, allowed, lo, hi);
+        return from_split<2>(w, allowed, lo, start, hi);
     case 3:
-        return own_words<3>(w, allowed, lo, hi);
+        return from_split<3>(w, allowed, lo, start, hi);
     default:
-        return own_words<4>(w, allowed, lo, hi);
+        return from_split<4>(w, allowed, lo, start, hi);
     }
+}
+
+// The same for every m of the window.
+std::vector<int> own_words(DecisionWorkspace& w, std::uint64_t allowed, int lo, int hi) {
+    return from_split(w, allowed, lo, lo - 1, hi);
 }
 
 std::vector<int> rearrangement_words(const DecisionWorkspace& w, std::uint64_t allowed, int lo,
@@ -92,39 +104,6 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
             }
         }
         EXPECT_EQ(elements_twice_in(*w, 5, 4), 0U);  // an empty window
-    }
-}
-
-// The split bound reads the reverse only from the first split it may
-// allow: the reader's window starts there, and positions before it are
-// added all the same.
-template <int Words>
-std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
-                            int hi) {
-    WindowCommon<Words> reader(w, allowed, start + 1, hi);
-    std::vector<int> common;
-    for (int m = lo; m < hi; ++m) {
-        if ((allowed >> w.label[m] & 1U) != 0) {
-            reader.add(m);
-        }
-        if (m >= start) {
-            common.push_back(reader.common_after(m));
-        }
-    }
-    return common;
-}
-
-std::vector<int> from_split(DecisionWorkspace& w, std::uint64_t allowed, int lo, int start,
-                            int hi) {
-    switch ((hi - start + 63) / 64) {
-    case 1:
-        return from_split<1>(w, allowed, lo, start, hi);
-    case 2:
-        return from_split<2>(w, allowed, lo, start, hi);
-    case 3:
-        return from_split<3>(w, allowed, lo, start, hi);
-    default:
-        return from_split<4>(w, allowed, lo, start, hi);
     }
 }
 
