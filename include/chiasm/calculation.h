@@ -1,0 +1,150 @@
+// The calculation API: one request in, either every fault of the request or
+// one result out. Every front end but the dialogue computes through it.
+//
+// Nothing here writes, reads a file or throws: a request however bad comes
+// back as faults, a shortage of memory as a status, and progress as counts
+// through a callback that may ask the work to stop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chiasm/version.h"
+#include "likelihood/limits.h"
+
+namespace chiasm {
+
+// How L is obtained. `automatic`: the closed form for a simple chiasm (only
+// chiastic elements, each twice), else the exact count where the distinct
+// arrangements are within the exact limit, else the estimate.
+enum class Method { automatic, estimate, exact, closed };
+
+// "auto", "estimate", "exact", "closed".
+std::string_view method_name(Method method);
+// The method of one of those names; nothing for any other text.
+std::optional<Method> method_named(std::string_view name);
+
+// The seeds a request may take: 1 is the dialogue's stream.
+inline constexpr std::int64_t min_seed = 1;
+inline constexpr std::int64_t max_seed = 2147483646;
+// The most rearrangements one estimate draws (a signed 32-bit count).
+inline constexpr std::int64_t max_rearrangements = 2147483647;
+// N and M are signed 32-bit counts too.
+inline constexpr std::int64_t max_opportunities = 2147483647;
+// The most threads a request may ask for.
+inline constexpr std::int64_t max_threads = 1024;
+
+struct Request {
+    std::vector<std::int64_t> chiastic;     // appearances of each chiastic element
+    std::vector<std::int64_t> nonchiastic;  // appearances of each nonchiastic element
+    std::optional<std::int64_t> r;          // rearrangements; the estimate needs them
+    std::int64_t d = 0;                     // duplicate levels
+    Method method = Method::automatic;
+    std::int64_t seed = min_seed;  // start of the generator's stream
+    std::int64_t threads = 0;      // 0: the runtime decides over the usable CPUs; n: at most n
+    double confidence = 0.95;      // of both intervals, strictly between 0 and 1
+    std::optional<std::int64_t> N;  // chiastic opportunities; P needs both N and M
+    std::optional<std::int64_t> M;  // how many of them are chiastic
+    bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)
+    std::uint64_t exact_limit = 0;    // most arrangements an exact count takes; 0: the default
+};
+
+// The parts of a request a fault can lie in.
+enum class Field { chiastic, nonchiastic, r, d, method, seed, threads, confidence, N, M, exact_limit };
+
+// The field's name as the tables and the page name it: "chiastic", "r", "N", ...
+std::string_view field_name(Field field);
+
+// One thing wrong with a request: where, and a sentence that says what is
+// wrong and which limit it breaks, without the field's name in front.
+struct Fault {
+    Field field;
+    std::string sentence;
+};
+
+// What the counts of a request allow, known before anything is computed.
+struct Facts {
+    bool described = false;  // the counts are within every limit
+    std::int32_t s = 0;              // all occurrences
+    std::int32_t pair_capacity = 0;  // each count div 2, summed
+    bool duplicates_offered = false;  // pair capacity above n: d may be above 0
+    bool simple = false;              // the closed form applies
+    bool arrangements_fit = false;    // arrangements holds the number; it is below 2^64
+    std::uint64_t arrangements = 0;   // distinct arrangements an exact count visits
+    double approximate_arrangements = 0.0;  // the same as a double, also where it does not fit
+    std::uint64_t exact_limit = 0;          // the limit that applies to this request
+    bool exact_allowed = false;             // arrangements within the limit
+    Method method = Method::automatic;      // what `automatic` resolves to (where described)
+};
+
+struct Checked {
+    std::vector<Fault> faults;
+    Facts facts;
+};
+
+// The request's faults and facts; nothing is computed.
+Checked check(const Request& request);
+
+enum class Status {
+    done,
+    cancelled,      // the progress callback asked to stop; no values
+    out_of_memory,  // no room for the working storage; no values
+};
+
+struct Interval {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// A fraction in lowest terms.
+struct Fraction {
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 1;
+};
+
+struct Result {
+    Status status = Status::done;
+    Method method = Method::estimate;  // the method used, never automatic
+    std::int32_t s = 0;
+    std::int32_t target_levels = 0;  // n + d
+    std::int32_t search_depth = 0;
+    // K of r: rearrangements drawn that reach the target, or arrangements
+    // counted; both 0 for the closed form, which counts nothing.
+    std::uint64_t K = 0;
+    std::uint64_t r = 0;
+    double L = 0.0;
+    double L_margin = 0.0;                // sqrt(K) / r; 0 where L is exact
+    std::optional<Fraction> L_fraction;   // method exact: K / r in lowest terms
+    Interval L_interval;                  // Clopper-Pearson; [L, L] where L is exact
+    bool has_P = false;                   // N and M were given
+    double P = 0.0;                       // Prob(X >= M), X binomial(N, L), the tail itself
+    double P_margin = 0.0;
+    Interval P_interval;                  // P at the ends of L's interval
+    std::vector<std::uint64_t> depth_distribution;  // H(1..search_depth), when asked of an estimate
+    int threads = 0;                                // threads that took part
+};
+
+struct Answer {
+    std::vector<Fault> faults;  // empty: the request was computed, see result
+    Result result;
+
+    bool ok() const { return faults.empty(); }
+};
+
+// Called on the calling thread with the work done of the work in all
+// (rearrangements drawn, or arrangements counted): first with done = 0,
+// last with done = total when the work ends. Returning false asks the work
+// to stop; it stops within about 0.1 s with Status::cancelled.
+using ProgressCallback = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Checks the request and, where it has no fault, computes it.
+Answer calculate(const Request& request, const ProgressCallback& progress = {});
+
+// The library's version, "MAJOR.MINOR.PATCH", as it was built.
+std::string_view version();
+
+}  // namespace chiasm
