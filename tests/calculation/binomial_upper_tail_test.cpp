@@ -68,7 +68,8 @@ TEST(BinomialUpperTail, IsMonotone) {
             last = P;
         }
         last = 0.0;
-        for (double L = 0.0; L <= 1.0; L += 1.0 / 64.0) {
+        for (int step = 0; step <= 64; ++step) {
+            const double L = step / 64.0;
             const double P = binomial_upper_tail(N, N / 3 + 1, L);
             EXPECT_GE(P, last) << N << " " << L;
             last = P;
