@@ -148,11 +148,13 @@ struct Result {
     double L = 0.0;
     double L_margin = 0.0;               // sqrt(K) / r; 0 where L is exact
     std::optional<Fraction> L_fraction;  // method exact: K / r in lowest terms
-    Interval L_interval;                 // Clopper-Pearson; [L, L] where L is exact
-    bool has_P = false;                  // N and M were given
-    double P = 0.0;                      // Prob(X >= M), X binomial(N, L), the tail itself
+    Interval L_interval;  // Clopper-Pearson at the confidence; [L, L] where L is exact
+    bool has_P = false;   // N and M were given
+    double P = 0.0;       // Prob(X >= M), X binomial(N, L), the tail itself
+    // |P(L) - P(L + e)|, or at L - e where L + e >= 1, e the margin of L;
+    // where L - e <= 0 too, the larger change of P over [0, 1].
     double P_margin = 0.0;
-    Interval P_interval;                            // P at the ends of L's interval
+    Interval P_interval;                            // P at the ends of L's interval; holds P
     std::vector<std::uint64_t> depth_distribution;  // H(1..search_depth), when asked of an estimate
     int threads = 0;                                // threads that took part
 };
@@ -169,8 +171,8 @@ struct Answer {
 // unit): first with done = 0, last with done = total when the work ends,
 // and in between about every 50 ms. Returning false asks the work to stop;
 // it stops within about 0.1 s with Status::cancelled. The last call's
-// answer is not heeded (the work is done), nor is the first's on an
-// exception: an exception from the callback counts as false.
+// answer is not heeded: the work is done. An exception from the callback
+// counts as false, and goes no further.
 using ProgressCallback = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // Checks the request and, where it has no fault, computes it. No exception
