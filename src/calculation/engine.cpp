@@ -1,6 +1,6 @@
 // Today's estimate writes the dialogue's progress display and cannot be
 // stopped, and today's exact count tells its progress without a way to
-// stop. The estimate is therefore run in slices of about 20 ms from one
+// stop. The estimate is therefore run in slices of about 30 ms from one
 // generator: the draws are one stream and each rearrangement takes the
 // same s of them, so the slices count what one run counts, to the bit,
 // and between two slices the progress is told and may stop the work. The
@@ -27,18 +27,22 @@ public:
     void write_text(std::string_view) override {}
 };
 
-constexpr double slice_seconds = 20e-3;
+// Long beside the estimate's probe and the waking of its threads (under
+// 1 ms), short beside the 0.1 s within which a stop must be heeded.
+constexpr double slice_seconds = 30e-3;
 constexpr std::int64_t first_slice = 256;
 // Below 2^31 - 1 by a margin: a slice never meets the top of the range.
 constexpr std::int64_t largest_slice = std::int64_t{1} << 30;
 
 // The next slice's size, from how long the last one took: about
-// slice_seconds, growing or shrinking at most fourfold at a time.
+// slice_seconds, growing at most sixteenfold at a time (a short slice
+// decides alone, so the next one may share and go faster than its rate
+// says) and shrinking at most fourfold.
 std::int64_t next_slice(std::int64_t slice, double seconds) {
     const double wanted = seconds > 0.0 ? static_cast<double>(slice) * slice_seconds / seconds
-                                        : static_cast<double>(slice) * 4.0;
+                                        : static_cast<double>(slice) * 16.0;
     const double bounded =
-        std::clamp(wanted, static_cast<double>(slice) / 4.0, static_cast<double>(slice) * 4.0);
+        std::clamp(wanted, static_cast<double>(slice) / 4.0, static_cast<double>(slice) * 16.0);
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(bounded), 1, largest_slice);
 }
 
