@@ -130,6 +130,12 @@ EngineCount run_exact(const Chiasm& chiasm, int threads, EngineProgress& progres
     return count;
 }
 
-int usable_cpus() { return usable_cpu_count(); }
+int usable_cpus() {
+    // Read once: finding them reads the control group's files, and every
+    // request's check needs them for the default exact limit, a million
+    // times over for a table of a million rows.
+    static const int cpus = usable_cpu_count();
+    return cpus;
+}
 
 }  // namespace chiasm

@@ -40,7 +40,7 @@ EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed
 // Every distinct arrangement of `chiasm`, whose number fits in 64 bits.
 EngineCount run_exact(const Chiasm& chiasm, int threads, EngineProgress& progress);
 
-// The CPUs this process may run on, at least 1.
+// The CPUs this process may run on, at least 1, as found on the first call.
 int usable_cpus();
 
 }  // namespace chiasm
