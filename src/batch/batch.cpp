@@ -70,8 +70,7 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
     int status = 0;
     const auto fail_output = [&](int error) {
         progress.finish();
-        output.write(2,
-                     std::string("chiasm-batch: standard output: ") + std::strerror(error) + "\n");
+        output.write(2, output_refused(error));
         status = status_output_failed;
         return false;
     };

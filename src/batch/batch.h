@@ -6,16 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/exit_status.h"
 #include "batch/input_files.h"
 #include "batch/options.h"
 
 namespace chiasm::batch {
-
-// Exit statuses beyond 0.
-inline constexpr int status_bad_input = 1;
-inline constexpr int status_usage = 2;
-inline constexpr int status_output_failed = 3;
-inline constexpr int status_no_memory = 4;
 
 // The exact count's speed on this machine's kind of core, arrangements per
 // second per thread, for the refusal's estimate and the default limit:
