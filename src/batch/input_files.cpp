@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/descriptor_input.h"
+
 namespace chiasm::batch {
 
 InputText read_input(const std::string& path) {
@@ -22,10 +24,7 @@ InputText read_input(const std::string& path) {
     constexpr std::size_t chunk = std::size_t{1} << 16;
     const std::unique_ptr<char[]> buffer(new char[chunk]);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.get(), chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::ptrdiff_t got = read_some(fd, buffer.get(), chunk);
         if (got < 0) {
             input.error = std::strerror(errno);
             break;
