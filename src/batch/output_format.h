@@ -20,19 +20,28 @@ struct OutputSettings {
     bool histogram = false;  // table: a bar chart of the depth distribution under each row
 };
 
+// The most columns a label or a description takes in the table: a longer
+// one is cut and ends in an ellipsis, so that one long label does not
+// widen every line.
+inline constexpr std::size_t table_label_columns = 48;
+inline constexpr std::size_t table_description_columns = 60;
+
 // Widths of the table's columns that vary: the widest label, description
-// and count of all rows.
+// and count of all rows, each label and description as far as shown.
 struct TableWidths {
     std::size_t label = 5;
     std::size_t description = 11;
     std::size_t count = 1;
 };
 
+// Widens `widths` to hold `row`.
+void fit_table_row(TableWidths& widths, const ChiasmRow& row);
+
 class RowFormatter {
 public:
     // The table's widths come from every row's inputs, known before any is
     // computed.
-    RowFormatter(const OutputSettings& settings, const std::vector<ChiasmRow>& rows);
+    RowFormatter(const OutputSettings& settings, const TableWidths& widths);
 
     std::string header() const;
     std::string row(const ChiasmRow& row, const RowResult& result) const;
@@ -50,7 +59,6 @@ std::string csv_header(bool timing);
 std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing);
 std::string jsonl_row(const ChiasmRow& row, const RowResult& result, bool timing);
 
-TableWidths table_widths(const std::vector<ChiasmRow>& rows);
 std::string table_header(const TableWidths& widths, bool timing);
 std::string table_row(const ChiasmRow& row, const RowResult& result, const TableWidths& widths,
                       bool timing, bool histogram);

@@ -1,5 +1,6 @@
 #include "batch/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -88,6 +89,42 @@ std::size_t display_width(std::string_view text) {
         width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
     return width;
+}
+
+std::string cut_to_columns(std::string_view text, std::size_t columns) {
+    if (display_width(text) <= columns) {
+        return std::string(text);
+    }
+    constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // U+2026, one column
+    std::size_t kept = 0;  // bytes of the first columns - 1 code points
+    for (std::size_t shown = 0; kept < text.size(); ++kept) {
+        if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++shown == columns) {
+            break;
+        }
+    }
+    return std::string(text.substr(0, kept)) + std::string(ellipsis);
+}
+
+std::string quoted_excerpt(std::string_view text) {
+    constexpr std::size_t most = 40;
+    std::size_t shown = std::min(text.size(), most);
+    while (shown > 0 && shown < text.size() &&
+           (static_cast<unsigned char>(text[shown]) & 0xC0U) == 0x80U) {
+        --shown;  // text[shown] continues a character begun before it
+    }
+    std::string out = "'";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    out += text.size() > shown ? "...'" : "'";
+    return out;
 }
 
 }  // namespace chiasm::batch

@@ -20,4 +20,13 @@ std::string escape_controls(std::string_view text);
 // Columns the text takes on a terminal, counting each code point as one.
 std::size_t display_width(std::string_view text);
 
+// The text cut to at most `columns` columns (at least 1), its last an
+// ellipsis where anything was cut. Needs valid UTF-8.
+std::string cut_to_columns(std::string_view text, std::size_t columns);
+
+// An excerpt of the text for a message, in single quotes: at most 40
+// bytes, cut before a character rather than inside one (and then marked
+// "..."), control characters escaped.
+std::string quoted_excerpt(std::string_view text);
+
 }  // namespace chiasm::batch
