@@ -123,9 +123,7 @@ public:
           group_(rows_per_core_in_group * static_cast<std::size_t>(threads)),
           formatter_(formatter),
           progress_(progress),
-          output_(output) {
-        rows_.reserve(group_);
-    }
+          output_(output) {}
 
     void begin(std::string_view source) override { source_ = source; }
     bool end() override { return run(); }
