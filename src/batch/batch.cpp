@@ -10,6 +10,7 @@
 #include "batch/row_check.h"
 #include "batch/row_runner.h"
 #include "batch/table_check.h"
+#include "batch/utf8.h"
 #include "console/descriptor_output.h"
 #include "likelihood/usable_cpus.h"
 
@@ -57,10 +58,12 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
         return visitor.end();
     }
     for (const InputText& input : inputs) {
-        visitor.begin(input.name);
+        // A file's name is shown as any other bytes from outside are.
+        const std::string source = escape_controls(input.name);
+        visitor.begin(source);
         if (!input.error.empty()) {
-            visitor.fault(input.name + ": cannot be read: " + input.error);
-        } else if (!check_table(input.text, input.name, settings, visitor)) {
+            visitor.fault(source + ": cannot be read: " + input.error);
+        } else if (!check_table(input.text, source, settings, visitor)) {
             return false;
         }
         if (!visitor.end()) {
@@ -209,7 +212,9 @@ int run_batch(int argc, char** argv) {
     if (!command.options) {
         return command.status;
     }
-    const BatchOptions& options = *command.options;
+    BatchOptions options = *command.options;
+    // Into files and pipes every byte stays as it is.
+    options.output.escape_labels = ::isatty(1) == 1;
     std::vector<InputText> inputs;
     if (!options.single) {
         std::vector<std::string> files = options.files;

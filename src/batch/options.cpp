@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "batch/exit_status.h"
+#include "batch/utf8.h"
 #include "console/descriptor_output.h"
 
 namespace chiasm::batch {
@@ -73,7 +74,8 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     } catch (const CLI::CallForVersion&) {
         return printed(std::string("chiasm-batch ") + CHIASM_VERSION + "\n");
     } catch (const CLI::ParseError& error) {
-        write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" +
+        // The message quotes the arguments, which may hold any bytes.
+        write_piece(2, "chiasm-batch: " + escape_controls(error.what()) + "\n" +
                            std::string(usage_line) + "\n");
         return ParsedCommand{std::nullopt, status_usage};
     }

@@ -18,6 +18,9 @@ struct OutputSettings {
     Format format = Format::csv;
     bool timing = false;     // add the seconds each row took
     bool histogram = false;  // table: a bar chart of the depth distribution under each row
+    // For a terminal: CSV and JSON Lines show the control characters of
+    // labels escaped, as the table always does.
+    bool escape_labels = false;
 };
 
 // The most columns a label or a description takes in the table: a longer
@@ -56,8 +59,13 @@ private:
 std::string csv_field(const std::string& text);
 
 std::string csv_header(bool timing);
-std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing);
-std::string jsonl_row(const ChiasmRow& row, const RowResult& result, bool timing);
+// `escape_labels`: control characters as escape_controls shows them (\x1B).
+std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing,
+                    bool escape_labels = false);
+// `escape_labels`: DEL and the C1 controls as JSON escapes (\u009b), as
+// the JSON library writes every C0 control.
+std::string jsonl_row(const ChiasmRow& row, const RowResult& result, bool timing,
+                      bool escape_labels = false);
 
 std::string table_header(const TableWidths& widths, bool timing);
 std::string table_row(const ChiasmRow& row, const RowResult& result, const TableWidths& widths,

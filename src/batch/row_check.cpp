@@ -80,10 +80,11 @@ public:
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
         const bool all = end == digits.data() + digits.size() && !digits.empty() &&
                          (digits.front() != '-' || text.front() != '+');
-        if (error == std::errc::result_out_of_range ||
-            (error == std::errc() && all &&
-             (value > std::numeric_limits<std::int32_t>::max() ||
-              value < std::numeric_limits<std::int32_t>::min()))) {
+        // Out of range only where every byte is a digit: digits followed
+        // by anything else are no integer at all.
+        if (all && (error == std::errc::result_out_of_range ||
+                    (error == std::errc() && (value > std::numeric_limits<std::int32_t>::max() ||
+                                              value < std::numeric_limits<std::int32_t>::min())))) {
             fail(column, quoted_excerpt(text) + " is out of range (a 32-bit integer, at most 2147483647)");
             return false;
         }

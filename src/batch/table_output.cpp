@@ -179,9 +179,9 @@ std::string RowFormatter::header() const {
 std::string RowFormatter::row(const ChiasmRow& row, const RowResult& result) const {
     switch (settings_.format) {
     case Format::csv:
-        return csv_row(row, result, settings_.timing);
+        return csv_row(row, result, settings_.timing, settings_.escape_labels);
     case Format::jsonl:
-        return jsonl_row(row, result, settings_.timing);
+        return jsonl_row(row, result, settings_.timing, settings_.escape_labels);
     case Format::table:
         return table_row(row, result, widths_, settings_.timing, settings_.histogram);
     }

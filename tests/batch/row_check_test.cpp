@@ -41,6 +41,7 @@ const Case cases[] = {
     {"N unreadable", "2 2 3", "2", "1e400", "3", {"t: N: '1e400' is not an integer (an optional sign and digits)"}},
     {"M unreadable", "2 2 3", "2", "20", "x", {"t: M: 'x' is not an integer (an optional sign and digits)"}},
     {"N out of range", "2 2 3", "2", "3000000000", "", {"t: N: '3000000000' is out of range (a 32-bit integer, at most 2147483647)"}},
+    {"digits past the range, then more", "2 2 3", "2", "99999999999x", "3", {"t: N: '99999999999x' is not an integer (an optional sign and digits)"}},
     {"M empty", "2 2 3", "2", "20", "", {"t: M: N is given but M is empty: give both or neither"}},
 };
 
