@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InputText{"fuzz", std::string(reinterpret_cast<const char*>(data) + 1, size - 1), ""}};
 
     Recording first;
-    const int status = run_checked(options, inputs, 1, false, first);
+    const int status = run_checked(options, inputs, 1, {}, first);
     require(status == 0 || status == status_bad_input);
     if (status == status_bad_input) {
         require(first.out.empty());
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Recording refused;
     refused.refuse_ = static_cast<long>(data[0] >> 4) % first.writes_;
-    require(run_checked(options, inputs, 1, false, refused) == status_output_failed);
+    require(run_checked(options, inputs, 1, {}, refused) == status_output_failed);
     require(first.out.compare(0, refused.out.size(), refused.out) == 0);
     require(refused.err == "chiasm-batch: standard output: No space left on device\n");
     return 0;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "batch/output_format.h"
@@ -27,6 +28,14 @@ class DescriptorPieces final : public PieceOutput {
 public:
     int write(int fd, std::string_view piece) override { return write_piece(fd, piece); }
 };
+
+// Both descriptors one terminal: the same character device.
+bool same_terminal(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &first) == 0 &&
+           ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
 
 // The rows of every input in order, each input begun and ended.
 class InputVisitor : public TableVisitor {
@@ -120,9 +129,10 @@ private:
 class RowWriter final : public InputVisitor {
 public:
     RowWriter(const BatchOptions& options, int threads, const RowFormatter& formatter,
-              Progress& progress, PieceOutput& output)
+              Progress& progress, bool progress_shares_output, PieceOutput& output)
         : options_(options),
           threads_(threads),
+          around_progress_(progress_shares_output),
           group_(rows_per_core_in_group * static_cast<std::size_t>(threads)),
           formatter_(formatter),
           progress_(progress),
@@ -139,7 +149,17 @@ public:
 
     // Writes `piece` to standard output; false when it was refused.
     bool write(const std::string& piece) {
-        if (const int error = piece.empty() ? 0 : output_.write(1, piece); error != 0) {
+        if (piece.empty()) {
+            return true;
+        }
+        if (around_progress_) {
+            progress_.pause();
+        }
+        const int error = output_.write(1, piece);
+        if (around_progress_ && error == 0) {
+            progress_.resume();
+        }
+        if (error != 0) {
             progress_.finish();
             output_.write(2, output_refused(error));
             status = status_output_failed;
@@ -173,6 +193,7 @@ private:
 
     const BatchOptions& options_;
     int threads_;
+    bool around_progress_;
     std::size_t group_;
     const RowFormatter& formatter_;
     Progress& progress_;
@@ -184,7 +205,7 @@ private:
 }  // namespace
 
 int run_checked(const BatchOptions& options, const std::vector<InputText>& inputs, int cores,
-                bool show_progress, PieceOutput& output) {
+                const ProgressDisplay& display, PieceOutput& output) {
     const int threads = options.compute.threads > 0 ? options.compute.threads : cores;
     const CheckSettings settings{options.exact_limit, exact_rate_per_thread * threads};
     TableSummary summary(options.output.format == Format::table, output);
@@ -194,9 +215,10 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
         return status_bad_input;
     }
 
-    Progress progress(show_progress, summary.rows, summary.work);
+    Progress progress(display.shown, summary.rows, summary.work);
     const RowFormatter formatter(options.output, summary.widths);
-    RowWriter writer(options, threads, formatter, progress, output);
+    RowWriter writer(options, threads, formatter, progress, display.shown && display.shares_output,
+                     output);
     if (writer.write(formatter.header())) {
         visit_inputs(options, inputs, settings, writer);
     }
@@ -225,12 +247,12 @@ int run_batch(int argc, char** argv) {
             inputs.push_back(read_input(path));
         }
     }
-    bool shown = options.progress == ProgressMode::always;
-    if (options.progress == ProgressMode::automatic) {
-        shown = ::isatty(2) == 1;
-    }
+    ProgressDisplay display;
+    display.shown = options.progress == ProgressMode::always ||
+                    (options.progress == ProgressMode::automatic && ::isatty(2) == 1);
+    display.shares_output = same_terminal(1, 2);
     DescriptorPieces output;
-    return run_checked(options, inputs, cores, shown, output);
+    return run_checked(options, inputs, cores, display, output);
 }
 
 }  // namespace chiasm::batch

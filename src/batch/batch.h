@@ -28,11 +28,19 @@ protected:
     ~PieceOutput() = default;
 };
 
+// The progress line: whether it is shown on standard error, and whether
+// standard output is the same terminal, so that the line is cleared before
+// each piece written there and drawn again after it.
+struct ProgressDisplay {
+    bool shown = false;
+    bool shares_output = false;
+};
+
 // Checks every row of `inputs` (or the one chiasm of the options), then
 // computes and writes them; returns the exit status. `cores` run rows side
-// by side; `show_progress` puts the progress line on standard error.
+// by side.
 int run_checked(const BatchOptions& options, const std::vector<InputText>& inputs, int cores,
-                bool show_progress, PieceOutput& output);
+                const ProgressDisplay& display, PieceOutput& output);
 
 // The shipped program: the command line, the named files, descriptors 1, 2.
 int run_batch(int argc, char** argv);

@@ -31,14 +31,14 @@ TEST(BatchAllocation, ExactRowWithoutMemoryNamedByItsLine) {
     const std::vector<InputText> inputs{
         InputText{"t", "label,chiastic,method\nfirst,2 2,closed\nexact,2 2 2 2 2 2 2,exact\n", ""}};
     Recording plain;
-    ASSERT_EQ(run_checked(options, inputs, 1, false, plain), 0);
+    ASSERT_EQ(run_checked(options, inputs, 1, {}, plain), 0);
     const std::string first_row = plain.out.substr(0, plain.out.find("\r\nexact,") + 2);
 
     Recording refused;
     int status = 0;
     {
         const testing::LargeNewFails fail(256 * 1024);
-        status = run_checked(options, inputs, 1, false, refused);
+        status = run_checked(options, inputs, 1, {}, refused);
         EXPECT_GT(fail.refused(), 0);
     }
     EXPECT_EQ(status, status_no_memory);
