@@ -62,8 +62,7 @@ bool write_all(int fd, const std::string& text) {
 
 // Runs the program on `path` (or on `text` through a pipe on standard
 // input) with --progress never, counting the lines of its output.
-Outcome run(const char* program, const std::string& path, const std::string& text,
-            bool from_pipe) {
+Outcome run(const char* program, const std::string& path, const std::string& text, bool from_pipe) {
     Outcome outcome;
     int out[2];
     int in[2] = {-1, -1};
@@ -140,8 +139,9 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(directory) + "/table.csv";
     bool failed = false;
-    std::printf("\n| table of 10^6 rows | input MiB | seconds | rows/s | peak MiB | peak ÷ input "
-                "| bound MiB |\n");
+    std::printf(
+        "\n| table of 10^6 rows | input MiB | seconds | rows/s | peak MiB | peak ÷ input "
+        "| bound MiB |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const Case& c : cases) {
         const std::string text = table(c.row);

@@ -40,9 +40,9 @@ std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing,
             out.push_back(',');
         }
         first = false;
-        out += csv_field(escape_labels && value.kind == ValueKind::text
-                             ? escape_controls(value.text)
-                             : value.text);
+        out +=
+            csv_field(escape_labels && value.kind == ValueKind::text ? escape_controls(value.text)
+                                                                     : value.text);
     }
     return out + "\r\n";
 }

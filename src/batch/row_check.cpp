@@ -43,7 +43,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-
 std::string ordinal(std::size_t i) {
     const std::size_t k = i + 1;
     const char* suffix = "th";
@@ -85,7 +84,8 @@ public:
         if (all && (error == std::errc::result_out_of_range ||
                     (error == std::errc() && (value > std::numeric_limits<std::int32_t>::max() ||
                                               value < std::numeric_limits<std::int32_t>::min())))) {
-            fail(column, quoted_excerpt(text) + " is out of range (a 32-bit integer, at most 2147483647)");
+            fail(column,
+                 quoted_excerpt(text) + " is out of range (a 32-bit integer, at most 2147483647)");
             return false;
         }
         if (error != std::errc() || !all) {

@@ -37,7 +37,7 @@ TEST(BatchAllocation, ExactRowWithoutMemoryNamedByItsLine) {
     Recording refused;
     int status = 0;
     {
-        const testing::LargeNewFails fail(256 * 1024);
+        const testing::LargeNewFails fail(std::size_t{256} * 1024);
         status = run_checked(options, inputs, 1, {}, refused);
         EXPECT_GT(fail.refused(), 0);
     }

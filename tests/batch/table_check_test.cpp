@@ -30,7 +30,8 @@ struct Case {
     std::vector<std::string> faults;
 };
 
-const std::string no_header = "header: no header line (it names the columns, such as label,chiastic,r)";
+const std::string no_header =
+    "header: no header line (it names the columns, such as label,chiastic,r)";
 
 const Case cases[] = {
     {"empty", "", {}, {"t:1: " + no_header}},
@@ -65,8 +66,8 @@ TEST(TableCheck, RowsAndFaultsInLineOrder) {
 TEST(TableCheck, StopsWhenTheVisitorSaysSo) {
     Recorded recorded;
     recorded.stop_after = 2;
-    EXPECT_FALSE(check_table("chiastic\n2 2\n2 2\n2 2\nx\n", "t", CheckSettings{1000, 1.0},
-                             recorded));
+    EXPECT_FALSE(
+        check_table("chiastic\n2 2\n2 2\n2 2\nx\n", "t", CheckSettings{1000, 1.0}, recorded));
     EXPECT_EQ(recorded.lines, (std::vector<std::int64_t>{2, 3}));
     EXPECT_TRUE(recorded.faults.empty());
 }

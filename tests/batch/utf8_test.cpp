@@ -69,8 +69,7 @@ TEST(Utf8, CutsToColumnsWithAnEllipsis) {
     EXPECT_EQ(cut_to_columns("abcde", 5), "abcde");  // fits exactly
     EXPECT_EQ(cut_to_columns("abcdef", 5), std::string("abcd") + ellipsis);
     // Cut before a character, never inside one, each counting one column.
-    EXPECT_EQ(cut_to_columns("G\xC3\xA8\xE2\x80\x94xyz", 3),
-              std::string("G\xC3\xA8") + ellipsis);
+    EXPECT_EQ(cut_to_columns("G\xC3\xA8\xE2\x80\x94xyz", 3), std::string("G\xC3\xA8") + ellipsis);
     EXPECT_EQ(cut_to_columns("abc", 1), ellipsis);
     EXPECT_EQ(display_width(cut_to_columns(std::string(1000, 'x'), 48)), 48U);
 }
