@@ -47,7 +47,7 @@ Run best_of_three(const std::string& table) {
     for (int i = 0; i < 3; ++i) {
         Recording output;
         const auto start = std::chrono::steady_clock::now();
-        const int status = run_checked(options, inputs, chiasm::usable_cpu_count(), false, output);
+        const int status = run_checked(options, inputs, chiasm::usable_cpu_count(), {}, output);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (status != 0 || !output.err.empty()) {

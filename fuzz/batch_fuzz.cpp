@@ -1,5 +1,6 @@
 // The whole of chiasm-batch over an arbitrary table. The first byte picks
-// the format (bits 0-1) and the chart (bit 2); the rest is the table. Rows run on one thread,
+// the format (bits 0-1), the chart (bit 2) and the escapes of a terminal
+// (bit 3); the rest is the table. Rows run on one thread,
 // r capped at 50 and exact counts at 20,000 arrangements, so that no input
 // keeps the fuzzer busy for long.
 //
@@ -8,7 +9,8 @@
 //   "fuzz:LINE: column: text" or "fuzz: header: text";
 // - status 0 writes nothing to standard error, and the output reads back:
 //   CSV as one record per row of 21 fields, JSON Lines as one object per
-//   line, the table with no control character but the line end;
+//   line, the table (and with the escapes of a terminal every format)
+//   with no control character but the line end;
 // - the same table with one write to standard output refused gives status
 //   3, the same output up to that write, and the report.
 #include <cstddef>
@@ -66,7 +68,20 @@ bool names_a_fault(std::string_view line) {
     return line.find(": ", 5) != std::string_view::npos;
 }
 
+// No C0 control but CR and LF, no DEL, no C1 control (U+0080..U+009F).
+bool terminal_safe(std::string_view out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7F ||
+            (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void check_output(const BatchOptions& options, const std::string& out) {
+    require(!options.output.escape_labels || terminal_safe(out));
     if (options.output.format == Format::csv) {
         const CsvText read = read_csv(out);
         require(read.errors.empty() && !read.records.empty());
@@ -96,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int format = data[0] & 3;  // 0 and 3 CSV, 1 JSON Lines, 2 the table
     options.output.format = format == 1 ? Format::jsonl : format == 2 ? Format::table : Format::csv;
     options.output.histogram = (data[0] & 4) != 0;
+    options.output.escape_labels = (data[0] & 8) != 0;
     options.compute.threads = 1;
     options.compute.rearrangement_cap = 50;
     options.exact_limit = 20000;
@@ -103,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InputText{"fuzz", std::string(reinterpret_cast<const char*>(data) + 1, size - 1), ""}};
 
     Recording first;
-    const int status = run_checked(options, inputs, 1, false, first);
+    const int status = run_checked(options, inputs, 1, {}, first);
     require(status == 0 || status == status_bad_input);
     if (status == status_bad_input) {
         require(first.out.empty());
@@ -118,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // a table without rows as JSON Lines: no write to refuse
     }
     Recording refused;
-    refused.refuse_ = static_cast<long>(data[0] >> 3) % first.writes_;
-    require(run_checked(options, inputs, 1, false, refused) == status_output_failed);
+    refused.refuse_ = static_cast<long>(data[0] >> 4) % first.writes_;
+    require(run_checked(options, inputs, 1, {}, refused) == status_output_failed);
     require(first.out.compare(0, refused.out.size(), refused.out) == 0);
     require(refused.err == "chiasm-batch: standard output: No space left on device\n");
     return 0;

@@ -1,6 +1,6 @@
 // The CSV reader over arbitrary bytes. Checked on every input:
 // - records and errors come in ascending line order, no line past the
-//   input's line count;
+//   input's line count, no field or record past its limit;
 // - the records written back with every field quoted read back as the
 //   same fields, with no error.
 #include <cstddef>
@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t last = 0;
     for (const auto& record : read.records) {
         require(record.line > last && record.line <= lines && !record.fields.empty());
+        require(record.fields.size() <= chiasm::batch::max_record_fields);
+        for (const std::string& field : record.fields) {
+            require(field.size() <= chiasm::batch::max_field_bytes);
+        }
         last = record.line;
     }
     last = 0;

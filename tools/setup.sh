@@ -8,7 +8,7 @@
 #            and Boost.Math
 #   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
-#   test     package, and GoogleTest, perl and pkg-config (make test)
+#   test     package, and GoogleTest, perl, python3 and pkg-config (make test)
 #   checked  batch, and clang with its sanitizer and fuzzer runtimes,
 #            llvm-cov and llvm-profdata of the same version (make sanitize,
 #            tsan, fuzz, coverage, reproducible)
@@ -75,6 +75,7 @@ first_round() {
     if [ "$want_test" = 1 ]; then
         need_header gtest/gtest.h libgtest-dev
         need_command perl perl
+        need_command python3 python3
         need_command pkg-config pkg-config
     fi
     if [ "$want_checked" = 1 ]; then

@@ -6,16 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/exit_status.h"
 #include "batch/input_files.h"
 #include "batch/options.h"
 
 namespace chiasm::batch {
-
-// Exit statuses beyond 0.
-inline constexpr int status_bad_input = 1;
-inline constexpr int status_usage = 2;
-inline constexpr int status_output_failed = 3;
-inline constexpr int status_no_memory = 4;
 
 // The exact count's speed on this machine's kind of core, arrangements per
 // second per thread, for the refusal's estimate and the default limit:
@@ -33,11 +28,19 @@ protected:
     ~PieceOutput() = default;
 };
 
+// The progress line: whether it is shown on standard error, and whether
+// standard output is the same terminal, so that the line is cleared before
+// each piece written there and drawn again after it.
+struct ProgressDisplay {
+    bool shown = false;
+    bool shares_output = false;
+};
+
 // Checks every row of `inputs` (or the one chiasm of the options), then
 // computes and writes them; returns the exit status. `cores` run rows side
-// by side; `show_progress` puts the progress line on standard error.
+// by side.
 int run_checked(const BatchOptions& options, const std::vector<InputText>& inputs, int cores,
-                bool show_progress, PieceOutput& output);
+                const ProgressDisplay& display, PieceOutput& output);
 
 // The shipped program: the command line, the named files, descriptors 1, 2.
 int run_batch(int argc, char** argv);

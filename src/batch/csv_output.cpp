@@ -1,5 +1,6 @@
 #include "batch/output_format.h"
 #include "batch/row_values.h"
+#include "batch/utf8.h"
 
 namespace chiasm::batch {
 
@@ -30,7 +31,8 @@ std::string csv_header(bool timing) {
 }
 
 // CR LF ends each record, as RFC 4180 has it.
-std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing) {
+std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing,
+                    bool escape_labels) {
     std::string out;
     bool first = true;
     for (const RowValue& value : row_values(row, result, timing)) {
@@ -38,7 +40,9 @@ std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing) 
             out.push_back(',');
         }
         first = false;
-        out += csv_field(value.text);
+        out +=
+            csv_field(escape_labels && value.kind == ValueKind::text ? escape_controls(value.text)
+                                                                     : value.text);
     }
     return out + "\r\n";
 }

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "console/descriptor_input.h"
 
 namespace chiasm::batch {
 
@@ -17,12 +20,11 @@ InputText read_input(const std::string& path) {
         input.error = std::strerror(errno);
         return input;
     }
-    char buffer[1 << 16];
+    // On the heap: a thread's stack may be as small as 64 KiB.
+    constexpr std::size_t chunk = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> buffer(new char[chunk]);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::ptrdiff_t got = read_some(fd, buffer.get(), chunk);
         if (got < 0) {
             input.error = std::strerror(errno);
             break;
@@ -30,7 +32,7 @@ InputText read_input(const std::string& path) {
         if (got == 0) {
             break;
         }
-        input.text.append(buffer, static_cast<std::size_t>(got));
+        input.text.append(buffer.get(), static_cast<std::size_t>(got));
     }
     if (!standard) {
         ::close(fd);

@@ -2,9 +2,25 @@
 
 #include <CLI/CLI.hpp>
 
+#include "batch/exit_status.h"
+#include "batch/utf8.h"
 #include "console/descriptor_output.h"
 
 namespace chiasm::batch {
+
+namespace {
+
+// --help and --version: the text on standard output, or the refused write
+// reported as any other.
+ParsedCommand printed(const std::string& text) {
+    if (const int error = write_piece(1, text); error != 0) {
+        write_piece(2, output_refused(error));
+        return ParsedCommand{std::nullopt, status_output_failed};
+    }
+    return ParsedCommand{std::nullopt, 0};
+}
+
+}  // namespace
 
 ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_limit) {
     CLI::App app{"chiasm-batch: the statistics of many chiasms from a table", "chiasm-batch"};
@@ -54,15 +70,14 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        write_piece(1, app.help());
-        return ParsedCommand{std::nullopt, 0};
+        return printed(app.help());
     } catch (const CLI::CallForVersion&) {
-        write_piece(1, std::string("chiasm-batch ") + CHIASM_VERSION + "\n");
-        return ParsedCommand{std::nullopt, 0};
+        return printed(std::string("chiasm-batch ") + CHIASM_VERSION + "\n");
     } catch (const CLI::ParseError& error) {
-        write_piece(2, std::string("chiasm-batch: ") + error.what() + "\n" +
+        // The message quotes the arguments, which may hold any bytes.
+        write_piece(2, "chiasm-batch: " + escape_controls(error.what()) + "\n" +
                            std::string(usage_line) + "\n");
-        return ParsedCommand{std::nullopt, 2};
+        return ParsedCommand{std::nullopt, status_usage};
     }
     options.output.format = format == "jsonl"   ? Format::jsonl
                             : format == "table" ? Format::table
@@ -72,7 +87,7 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
                                              : ProgressMode::automatic;
     const auto usage_error = [](const std::string& message) {
         write_piece(2, "chiasm-batch: " + message + "\n" + std::string(usage_line) + "\n");
-        return ParsedCommand{std::nullopt, 2};
+        return ParsedCommand{std::nullopt, status_usage};
     };
     // The ends give no interval: 0 has no width, 1 no finite ends.
     if (!(options.compute.confidence > 0.0 && options.compute.confidence < 1.0)) {

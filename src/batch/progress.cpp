@@ -71,8 +71,25 @@ void Progress::row_done(double row_work) {
     show(false);
 }
 
+void Progress::pause() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = true;
+    clear();
+}
+
+void Progress::resume() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = false;
+    show(true);
+}
+
 void Progress::finish() {
     const std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = true;
+    clear();
+}
+
+void Progress::clear() {
     if (shown_ && last_width_ > 0) {
         std::string blank(last_width_ + 2, ' ');
         blank.front() = '\r';
@@ -83,7 +100,7 @@ void Progress::finish() {
 }
 
 void Progress::show(bool force) {
-    if (!shown_) {
+    if (!shown_ || paused_) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();

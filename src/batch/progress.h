@@ -19,7 +19,12 @@ public:
     void row_share(double share, double row_work);
     // A row is done; it had `row_work` of the work.
     void row_done(double row_work);
-    // Clears the line.
+    // Clears the line and keeps it clear until resume(), so that lines
+    // written meanwhile to the same terminal stand alone.
+    void pause();
+    // Draws the line again at once.
+    void resume();
+    // Clears the line for good.
     void finish();
 
     // What the line says, for tests: rows, share, rate, time left.
@@ -28,6 +33,7 @@ public:
 
 private:
     void show(bool force);
+    void clear();
 
     bool shown_;
     std::size_t rows_;
@@ -38,7 +44,8 @@ private:
     double done_work_ = 0.0;
     double share_ = 0.0;
     double current_work_ = 0.0;
-    std::size_t last_width_ = 0;
+    bool paused_ = false;
+    std::size_t last_width_ = 0;  // of the line on the screen; 0: none there
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point last_shown_{};
 };

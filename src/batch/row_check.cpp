@@ -28,43 +28,20 @@ std::string_view method_name(Method method) {
     return "estimate";
 }
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
+std::string_view trim_blanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && is_blank(text.back())) {
+    while (!text.empty() && blank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-// Shown inside a message: at most 40 bytes, cut before a character rather
-// than inside one, control characters escaped.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t most = 40;
-    std::size_t shown = std::min(text.size(), most);
-    while (shown > 0 && shown < text.size() &&
-           (static_cast<unsigned char>(text[shown]) & 0xC0U) == 0x80U) {
-        --shown;  // text[shown] continues a character begun before it
-    }
-    std::string out = "'";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    out += text.size() > shown ? "...'" : "'";
-    return out;
-}
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string ordinal(std::size_t i) {
     const std::size_t k = i + 1;
@@ -88,7 +65,7 @@ public:
 
     // An optional sign and digits, in 32 bits; empty gives nullopt.
     bool integer(std::string_view column, std::string_view raw, std::optional<std::int32_t>& out) {
-        const std::string_view text = trim(raw);
+        const std::string_view text = trim_blanks(raw);
         out.reset();
         if (text.empty()) {
             return true;
@@ -102,42 +79,51 @@ public:
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
         const bool all = end == digits.data() + digits.size() && !digits.empty() &&
                          (digits.front() != '-' || text.front() != '+');
-        if (error == std::errc::result_out_of_range ||
-            (error == std::errc() && all &&
-             (value > std::numeric_limits<std::int32_t>::max() ||
-              value < std::numeric_limits<std::int32_t>::min()))) {
-            fail(column, quoted(text) + " is out of range (a 32-bit integer, at most 2147483647)");
+        // Out of range only where every byte is a digit: digits followed
+        // by anything else are no integer at all.
+        if (all && (error == std::errc::result_out_of_range ||
+                    (error == std::errc() && (value > std::numeric_limits<std::int32_t>::max() ||
+                                              value < std::numeric_limits<std::int32_t>::min())))) {
+            fail(column,
+                 quoted_excerpt(text) + " is out of range (a 32-bit integer, at most 2147483647)");
             return false;
         }
         if (error != std::errc() || !all) {
-            fail(column, quoted(text) + " is not an integer (an optional sign and digits)");
+            fail(column, quoted_excerpt(text) + " is not an integer (an optional sign and digits)");
             return false;
         }
         out = static_cast<std::int32_t>(value);
         return true;
     }
 
-    // Counts separated by blanks; each at least 2.
-    bool counts(std::string_view column, std::string_view raw, std::vector<std::int32_t>& out) {
-        std::string_view text = trim(raw);
+    // Counts separated by blanks, each at least 2, `given` of them: no more
+    // than max_elements are read into `out` (more are refused whatever
+    // they hold), the rest only counted.
+    bool counts(std::string_view column, std::string_view raw, std::vector<std::int32_t>& out,
+                std::size_t& given) {
+        std::string_view text = trim_blanks(raw);
         out.clear();
+        given = 0;
         bool ok = true;
         while (!text.empty()) {
             std::size_t end = 0;
             while (end < text.size() && !is_blank(text[end])) {
                 ++end;
             }
-            std::optional<std::int32_t> value;
-            if (!integer(column, text.substr(0, end), value)) {
-                return false;
+            if (++given <= static_cast<std::size_t>(max_elements)) {
+                std::optional<std::int32_t> value;
+                if (!integer(column, text.substr(0, end), value)) {
+                    return false;
+                }
+                if (*value < 2) {
+                    fail(column, "the " + ordinal(out.size()) + " count is " +
+                                     std::to_string(*value) +
+                                     ", below 2 (every element appears at least twice)");
+                    ok = false;
+                }
+                out.push_back(*value);
             }
-            if (*value < 2) {
-                fail(column, "the " + ordinal(out.size()) + " count is " + std::to_string(*value) +
-                                 ", below 2 (every element appears at least twice)");
-                ok = false;
-            }
-            out.push_back(*value);
-            text = trim(text.substr(end));
+            text = trim_blanks(text.substr(end));
         }
         return ok;
     }
@@ -158,7 +144,7 @@ std::string_view text_of(const RowFields& fields, Column column) {
 }
 
 bool parse_method(RowChecker& check, std::string_view raw, std::optional<Method>& method) {
-    const std::string_view text = trim(raw);
+    const std::string_view text = trim_blanks(raw);
     method.reset();
     if (text.empty()) {
         return true;
@@ -169,14 +155,12 @@ bool parse_method(RowChecker& check, std::string_view raw, std::optional<Method>
             return true;
         }
     }
-    check.fail("method", quoted(text) + " is not estimate, exact or closed");
+    check.fail("method", quoted_excerpt(text) + " is not estimate, exact or closed");
     return false;
 }
 
-// The description: n, m, their counts, their total and the chiasm.
-bool check_description(RowChecker& check, ChiasmRow& row) {
-    const std::size_t n = row.chiastic.size();
-    const std::size_t m = row.nonchiastic.size();
+// The description: n and m counts given, their total and the chiasm.
+bool check_description(RowChecker& check, std::size_t n, std::size_t m, ChiasmRow& row) {
     bool ok = true;
     if (n < 1) {
         check.fail("chiastic", "no counts (n, the number of chiastic elements, is at least 1)");
@@ -222,17 +206,18 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
     if (const std::size_t bad = first_invalid_utf8(row.label); bad != row.label.size()) {
         check.fail("label", "not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
     }
+    std::size_t n = 0, m = 0;
     const bool counts_read =
-        check.counts("chiastic", text_of(fields, Column::chiastic), row.chiastic) &&
-        check.counts("nonchiastic", text_of(fields, Column::nonchiastic), row.nonchiastic);
-    const bool described = counts_read && check_description(check, row);
+        check.counts("chiastic", text_of(fields, Column::chiastic), row.chiastic, n) &&
+        check.counts("nonchiastic", text_of(fields, Column::nonchiastic), row.nonchiastic, m);
+    const bool described = counts_read && check_description(check, n, m, row);
 
     std::optional<std::int32_t> r, d, N, M;
     std::optional<Method> method;
     check.integer("r", text_of(fields, Column::r), r);
     check.integer("d", text_of(fields, Column::d), d);
-    check.integer("N", text_of(fields, Column::N), N);
-    check.integer("M", text_of(fields, Column::M), M);
+    const bool N_read = check.integer("N", text_of(fields, Column::N), N);
+    const bool M_read = check.integer("M", text_of(fields, Column::M), M);
     const bool method_read = parse_method(check, text_of(fields, Column::method), method);
 
     if (r && *r < 1) {
@@ -243,7 +228,8 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
             check.fail(name, std::to_string(*value) + " is below 1");
         }
     }
-    if (N.has_value() != M.has_value()) {
+    // A field that could not be read has its own fault; it is not also empty.
+    if (N_read && M_read && N.has_value() != M.has_value()) {
         check.fail(N ? "M" : "N", std::string(N ? "N" : "M") + " is given but " + (N ? "M" : "N") +
                                       " is empty: give both or neither");
     }
@@ -305,90 +291,12 @@ bool check_row(const RowFields& fields, std::string_view where, std::int64_t lin
         break;
     }
     case Method::estimate:
-        if (trim(text_of(fields, Column::r)).empty()) {
+        if (trim_blanks(text_of(fields, Column::r)).empty()) {
             check.fail("r", "empty, but method estimate needs r >= 1");
         }
         break;
     }
     return !check.failed();
-}
-
-void check_csv(const CsvText& text, std::string_view source, const CheckSettings& settings,
-               CheckedTable& table) {
-    const auto where = [&](std::int64_t line) {
-        return std::string(source) + ":" + std::to_string(line) + ": ";
-    };
-    std::size_t first = 0;
-    // Records and CSV errors come in line order; the header is the first line.
-    std::size_t next_error = 0;
-    const auto flush_errors_before = [&](std::int64_t line) {
-        while (next_error < text.errors.size() && text.errors[next_error].line < line) {
-            table.errors.push_back(where(text.errors[next_error].line) +
-                                   "row: " + text.errors[next_error].message);
-            ++next_error;
-        }
-    };
-    if (text.records.empty() ||
-        (!text.errors.empty() && text.errors.front().line < text.records.front().line)) {
-        flush_errors_before(text.records.empty() ? std::numeric_limits<std::int64_t>::max()
-                                                 : text.records.front().line);
-        if (text.records.empty()) {
-            table.errors.push_back(std::string(source) +
-                                   ": header: no header line (it names the "
-                                   "columns, such as label,chiastic,r)");
-            return;
-        }
-    }
-    const CsvRecord& header = text.records[first++];
-    std::array<std::optional<std::size_t>, column_count> index;
-    bool header_ok = true;
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string_view name = trim(header.fields[i]);
-        std::size_t c = 0;
-        while (c < column_count && column_names[c] != name) {
-            ++c;
-        }
-        if (c == column_count) {
-            table.errors.push_back(where(header.line) + "header: unknown column " + quoted(name) +
-                                   " (known: label, chiastic, nonchiastic, r, d, N, M, method)");
-            header_ok = false;
-        } else if (index[c]) {
-            table.errors.push_back(where(header.line) + "header: column " + quoted(name) +
-                                   " named twice");
-            header_ok = false;
-        } else {
-            index[c] = i;
-        }
-    }
-    if (!index[static_cast<std::size_t>(Column::chiastic)]) {
-        table.errors.push_back(where(header.line) + "header: no column 'chiastic'");
-        header_ok = false;
-    }
-    for (; first < text.records.size(); ++first) {
-        const CsvRecord& record = text.records[first];
-        flush_errors_before(record.line);
-        if (!header_ok) {
-            continue;
-        }
-        if (record.fields.size() != header.fields.size()) {
-            table.errors.push_back(
-                where(record.line) + "row: " + std::to_string(record.fields.size()) +
-                " fields, but the header names " + std::to_string(header.fields.size()));
-            continue;
-        }
-        RowFields fields;
-        for (std::size_t c = 0; c < column_count; ++c) {
-            if (index[c]) {
-                fields[c] = record.fields[*index[c]];
-            }
-        }
-        ChiasmRow row;
-        const std::string here = std::string(source) + ":" + std::to_string(record.line);
-        if (check_row(fields, here, record.line, settings, row, table.errors)) {
-            table.rows.push_back(std::move(row));
-        }
-    }
-    flush_errors_before(std::numeric_limits<std::int64_t>::max());
 }
 
 }  // namespace chiasm::batch

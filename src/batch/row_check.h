@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "batch/chiasm_row.h"
-#include "batch/csv_reader.h"
 
 namespace chiasm::batch {
 
@@ -18,20 +17,13 @@ struct CheckSettings {
     double exact_rate = 1.0;        // arrangements per second, for the refusal's estimate
 };
 
-struct CheckedTable {
-    std::vector<ChiasmRow> rows;
-    std::vector<std::string> errors;  // each a whole message line, no line end
-};
-
 // Checks one row's fields, appending its errors (each prefixed with
 // `where` and ": ") to `errors`; returns true and fills `row` when it has
 // none.
 bool check_row(const RowFields& fields, std::string_view where, std::int64_t line,
                const CheckSettings& settings, ChiasmRow& row, std::vector<std::string>& errors);
 
-// Maps the header to columns, then checks every record; rows of all sources
-// go to `table` in input order.
-void check_csv(const CsvText& text, std::string_view source, const CheckSettings& settings,
-               CheckedTable& table);
+// The text without its leading and trailing blanks (spaces and tabs).
+std::string_view trim_blanks(std::string_view text);
 
 }  // namespace chiasm::batch

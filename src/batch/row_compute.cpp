@@ -1,6 +1,7 @@
 #include "batch/row_compute.h"
 
 #include <chrono>
+#include <new>
 #include <numeric>
 
 #include "likelihood/chiastic_likelihood.h"
@@ -67,17 +68,24 @@ RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, Tex
                       CountProgress& counted) {
     const auto start = std::chrono::steady_clock::now();
     RowResult result;
-    switch (row.method) {
-    case Method::closed:
-        result.L = exact_simple_likelihood(row.chiasm.chiastic);
-        result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
-        break;
-    case Method::exact:
-        count_row(row, settings, counted, result);
-        break;
-    case Method::estimate:
-        estimate_row(row, settings, marks, result);
-        break;
+    try {
+        switch (row.method) {
+        case Method::closed:
+            result.L = exact_simple_likelihood(row.chiasm.chiastic);
+            result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
+            break;
+        case Method::exact:
+            count_row(row, settings, counted, result);
+            break;
+        case Method::estimate:
+            estimate_row(row, settings, marks, result);
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        // The exact count's plan and subtrees, or the row's own values:
+        // reported with the row, as a lack of working storage is.
+        result = RowResult{};
+        result.status = RowStatus::out_of_memory;
     }
     if (result.status == RowStatus::done && row.has_p) {
         result.P =

@@ -12,10 +12,6 @@ namespace chiasm::batch {
 
 namespace {
 
-// Rows of one group: enough for every core to take many, few enough that
-// results reach the output steadily.
-constexpr std::size_t rows_per_core_in_group = 64;
-
 // The estimate's display, taken as the share of the row: it writes two
 // lines, then marks_per_ruler marks across the rearrangements.
 class MarkShare final : public TextOutput {

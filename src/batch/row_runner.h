@@ -17,6 +17,10 @@ namespace chiasm::batch {
 // such a row takes about a tenth of a second at most.
 inline constexpr double side_by_side_draws = 4194304.0;  // 2^22
 
+// Rows of one group: enough for every core to take many, few enough that
+// results reach the output steadily.
+inline constexpr std::size_t rows_per_core_in_group = 64;
+
 // The work a row counts for in the progress line: rearrangements drawn or
 // arrangements counted.
 double row_work(const ChiasmRow& row);

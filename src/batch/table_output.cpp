@@ -36,6 +36,14 @@ std::string description(const ChiasmRow& row) {
     return out;
 }
 
+std::string shown_label(const ChiasmRow& row) {
+    return cut_to_columns(escape_controls(row.label), table_label_columns);
+}
+
+std::string shown_description(const ChiasmRow& row) {
+    return cut_to_columns(description(row), table_description_columns);
+}
+
 std::size_t digits(std::uint64_t value) { return std::to_string(value).size(); }
 
 void left(std::string& out, const std::string& text, std::size_t width) {
@@ -83,16 +91,12 @@ std::string chart(const std::vector<std::int32_t>& histogram) {
 
 }  // namespace
 
-TableWidths table_widths(const std::vector<ChiasmRow>& rows) {
-    TableWidths widths;
-    for (const ChiasmRow& row : rows) {
-        widths.label = std::max(widths.label, display_width(escape_controls(row.label)));
-        widths.description = std::max(widths.description, description(row).size());
-        const std::uint64_t count =
-            row.method == Method::exact ? row.arrangements : static_cast<std::uint64_t>(row.r);
-        widths.count = std::max(widths.count, digits(count));
-    }
-    return widths;
+void fit_table_row(TableWidths& widths, const ChiasmRow& row) {
+    widths.label = std::max(widths.label, display_width(shown_label(row)));
+    widths.description = std::max(widths.description, display_width(shown_description(row)));
+    const std::uint64_t count =
+        row.method == Method::exact ? row.arrangements : static_cast<std::uint64_t>(row.r);
+    widths.count = std::max(widths.count, digits(count));
 }
 
 std::string table_header(const TableWidths& widths, bool timing) {
@@ -118,9 +122,9 @@ std::string table_header(const TableWidths& widths, bool timing) {
 std::string table_row(const ChiasmRow& row, const RowResult& result, const TableWidths& widths,
                       bool timing, bool histogram) {
     std::string out;
-    left(out, escape_controls(row.label), widths.label);
+    left(out, shown_label(row), widths.label);
     out += "  ";
-    left(out, description(row), widths.description);
+    left(out, shown_description(row), widths.description);
     right(out, std::to_string(row.d), 6);
     out += "  ";
     left(out, std::string(method_name(row.method)), 8);
@@ -157,12 +161,8 @@ std::string table_row(const ChiasmRow& row, const RowResult& result, const Table
     return out;
 }
 
-RowFormatter::RowFormatter(const OutputSettings& settings, const std::vector<ChiasmRow>& rows)
-    : settings_(settings) {
-    if (settings.format == Format::table) {
-        widths_ = table_widths(rows);
-    }
-}
+RowFormatter::RowFormatter(const OutputSettings& settings, const TableWidths& widths)
+    : settings_(settings), widths_(widths) {}
 
 std::string RowFormatter::header() const {
     switch (settings_.format) {
@@ -179,9 +179,9 @@ std::string RowFormatter::header() const {
 std::string RowFormatter::row(const ChiasmRow& row, const RowResult& result) const {
     switch (settings_.format) {
     case Format::csv:
-        return csv_row(row, result, settings_.timing);
+        return csv_row(row, result, settings_.timing, settings_.escape_labels);
     case Format::jsonl:
-        return jsonl_row(row, result, settings_.timing);
+        return jsonl_row(row, result, settings_.timing, settings_.escape_labels);
     case Format::table:
         return table_row(row, result, widths_, settings_.timing, settings_.histogram);
     }

@@ -1,5 +1,6 @@
 #include "batch/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -59,13 +60,16 @@ std::string escape_controls(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = sequence_length(text, at);
         char escape[12];
-        if (lead < 0x20 || lead == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02X", lead);
+        if (lead < 0x20 || lead == 0x7F || length == 0) {
+            // A C0 control, DEL, or a byte of no well-formed character,
+            // which a terminal may take for a C1 control (0x9B starts a
+            // control sequence on some).
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(lead));
             out += escape;
             ++at;
-        } else if (lead == 0xC2 && at + 1 < text.size() &&
-                   static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+        } else if (lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
             // U+0080..U+009F, the C1 controls: some terminals act on them.
             std::snprintf(escape, sizeof escape, "\\u{%04X}",
                           static_cast<unsigned>(static_cast<unsigned char>(text[at + 1])));
@@ -75,8 +79,8 @@ std::string escape_controls(std::string_view text) {
             if (lead == '\\') {
                 out.push_back('\\');
             }
-            out.push_back(text[at]);
-            ++at;
+            out.append(text.substr(at, length));
+            at += length;
         }
     }
     return out;
@@ -88,6 +92,36 @@ std::size_t display_width(std::string_view text) {
         width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
     return width;
+}
+
+std::string cut_to_columns(std::string_view text, std::size_t columns) {
+    if (display_width(text) <= columns) {
+        return std::string(text);
+    }
+    constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // U+2026, one column
+    std::size_t kept = 0;  // bytes of the first columns - 1 code points
+    for (std::size_t shown = 0; kept < text.size(); ++kept) {
+        if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++shown == columns) {
+            break;
+        }
+    }
+    return std::string(text.substr(0, kept)) + std::string(ellipsis);
+}
+
+std::string quoted_excerpt(std::string_view text) {
+    constexpr std::size_t most = 40;
+    std::size_t shown = std::min(text.size(), most);
+    // text[shown] continuing a character begun before it: cut before that
+    // character, which is at most three bytes back.
+    for (int back = 0; back < 3 && shown > 0 && shown < text.size() &&
+                       (static_cast<unsigned char>(text[shown]) & 0xC0U) == 0x80U;
+         ++back) {
+        --shown;
+    }
+    std::string out = "'";
+    out += escape_controls(text.substr(0, shown));
+    out += text.size() > shown ? "...'" : "'";
+    return out;
 }
 
 }  // namespace chiasm::batch

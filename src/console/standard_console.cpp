@@ -1,11 +1,11 @@
 // The console of the shipped program: the process's own descriptors and
 // its end. Nothing is buffered, so nothing needs flushing at the end.
-#include <cerrno>
 #include <cstddef>
 
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/descriptor_input.h"
 #include "console/descriptor_output.h"
 
 namespace chiasm {
@@ -15,12 +15,7 @@ namespace {
 class StandardInput final : public ByteSource {
 public:
     std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
-        for (;;) {
-            const ssize_t got = ::read(0, buffer, capacity);
-            if (got >= 0 || errno != EINTR) {
-                return got;
-            }
-        }
+        return read_some(0, buffer, capacity);
     }
 };
 

@@ -69,5 +69,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvReader, ::testing::ValuesIn(cases),
                              return name;
                          });
 
+// A field of `bytes` bytes, quoted or not, then a second record; the
+// quoted one holds a line end early on, so that its lines count.
+std::string table_with_field(std::size_t bytes, bool quoted) {
+    std::string field(bytes, 'x');
+    if (quoted) {
+        field[1] = '\n';
+        return "a,\"" + field + "\"\nnext\n";
+    }
+    return "a," + field + "\nnext\n";
+}
+
+TEST(CsvReaderLimits, FieldOfTheMostBytesReadOneMoreRefused) {
+    for (const bool quoted : {false, true}) {
+        const CsvText at_limit = read_csv(table_with_field(max_field_bytes, quoted));
+        ASSERT_EQ(at_limit.records.size(), 2U) << quoted;
+        EXPECT_TRUE(at_limit.errors.empty());
+        EXPECT_EQ(at_limit.records[0].fields[1].size(), max_field_bytes);
+
+        const CsvText over = read_csv(table_with_field(max_field_bytes + 1, quoted));
+        ASSERT_EQ(over.errors.size(), 1U) << quoted;
+        EXPECT_EQ(over.errors[0].line, 1);
+        EXPECT_EQ(over.errors[0].message,
+                  "a field of more than 1048576 bytes (1 MiB, the most a field may hold)");
+        // The rest of the field, line ends and all, goes with it.
+        ASSERT_EQ(over.records.size(), 1U);
+        EXPECT_EQ(over.records[0].fields, std::vector<std::string>{"next"});
+        EXPECT_EQ(over.records[0].line, quoted ? 3 : 2);
+    }
+}
+
+TEST(CsvReaderLimits, OverlongQuotedFieldNeverClosed) {
+    const CsvText text = read_csv("\"" + std::string(max_field_bytes + 1, 'x'));
+    ASSERT_EQ(text.errors.size(), 1U);
+    EXPECT_EQ(text.errors[0].message, "a quoted field is not closed before the end of the input");
+    EXPECT_TRUE(text.records.empty());
+}
+
+TEST(CsvReaderLimits, RecordOfTheMostFieldsReadOneMoreRefused) {
+    const auto record = [](std::size_t fields) {
+        std::string line = "f";
+        for (std::size_t i = 1; i < fields; ++i) {
+            line += ",f";
+        }
+        return line + "\nnext\n";
+    };
+    const CsvText at_limit = read_csv(record(max_record_fields));
+    ASSERT_EQ(at_limit.records.size(), 2U);
+    EXPECT_EQ(at_limit.records[0].fields.size(), max_record_fields);
+    const CsvText over = read_csv(record(max_record_fields + 1));
+    ASSERT_EQ(over.errors.size(), 1U);
+    EXPECT_EQ(over.errors[0].message, "more than 64 fields (a table has at most 8 columns)");
+    ASSERT_EQ(over.records.size(), 1U);
+    EXPECT_EQ(over.records[0].line, 2);
+}
+
+TEST(CsvScanner, LastLineOfTheText) {
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"", 1}, {"a", 1}, {"a\n", 1}, {"a\nb", 2}, {"\n\n", 2}, {"a\r\n\r\n", 2}};
+    for (const auto& [text, line] : cases) {
+        EXPECT_EQ(CsvScanner(text).last_line(), line) << text;
+    }
+}
+
 }  // namespace
 }  // namespace chiasm::batch

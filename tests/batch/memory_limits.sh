@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Too little memory ends chiasm-batch with a report and status 4, never a
-# signal: a table too large to hold says so before any row, and under any
-# address-space limit a run either writes every row as without the limit,
-# or the rows before the one it found no memory for, then the report.
+# signal: under any address-space limit a run either writes every row as
+# without the limit, or the rows before the one it found no memory for,
+# then the report, which names that row.
 # Usage: memory_limits.sh BINARY
 set -u
 binary=$1
@@ -27,7 +27,7 @@ for kib in 12288 16384 24576 32768 49152 65536 131072 262144; do
         cmp -s "$work/out" "$work/expected" || fail "$kib KiB: status 0 with other rows"
         [ -s "$work/err" ] && fail "$kib KiB: status 0 with: $(cat "$work/err")" ;;
     4)
-        grep -qx 'chiasm-batch: \(line [0-9]*: no memory for the working storage\|out of memory\)' \
+        grep -qx 'chiasm-batch: \(.*/rows.csv:[0-9]*: no memory for the working storage\|out of memory\)' \
             "$work/err" || fail "$kib KiB: status 4 with: $(cat "$work/err")"
         cmp -s "$work/out" <(head -c "$(wc -c <"$work/out")" "$work/expected") ||
             fail "$kib KiB: the rows written are not the first rows" ;;
@@ -36,14 +36,15 @@ for kib in 12288 16384 24576 32768 49152 65536 131072 262144; do
     esac
 done
 
-# 100,000 rows need more than 64 MiB to be held for the check.
+# A table is held as its text alone: 100,000 rows (2.4 MB) run under a
+# 64 MiB limit and give every row as without it.
 {
     echo "label,chiastic,nonchiastic,r"
     for i in $(seq 100000); do echo "row $i,2 2 3,2,20"; done
 } >"$work/many.csv"
+"$binary" "$work/many.csv" >"$work/many.expected" || fail "100,000 rows: no run without a limit"
 (ulimit -v 65536; exec timeout 300 "$binary" "$work/many.csv") >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" = 4 ] || fail "a table too large to hold: status $status: $(head -c 300 "$work/err")"
-[ "$(cat "$work/err")" = "chiasm-batch: out of memory" ] || fail "a table too large: $(cat "$work/err")"
-[ -s "$work/out" ] && fail "a table too large: rows written"
+[ "$status" = 0 ] || fail "100,000 rows under 64 MiB: status $status: $(head -c 300 "$work/err")"
+cmp -s "$work/out" "$work/many.expected" || fail "100,000 rows under 64 MiB: other rows"
 exit "$failed"

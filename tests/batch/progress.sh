@@ -2,6 +2,10 @@
 # The progress line goes to standard error only when it is a terminal (or
 # with --progress always), is cleared at the end, and never changes the
 # bytes on standard output. The terminal is the pseudo-terminal of script(1).
+# Where standard output is the same terminal, the line is cleared before
+# each piece of output and drawn again after it: the screen that
+# tests/support/terminal.py emulates shows the rows alone, and no line of
+# it holds progress text, in every format.
 # Usage: progress.sh BINARY
 set -u
 binary=$1
@@ -42,4 +46,20 @@ on_terminal never --progress never
 "$binary" --progress always "$work/table.csv" >"$work/always.csv" 2>"$work/always.err"
 cmp -s "$work/plain.csv" "$work/always.csv" || fail "--progress always: standard output differs"
 shown "$work/always.err" || fail "--progress always: no progress line: $(cat -v "$work/always.err")"
+# Both on one terminal: the screen holds the rows of a file run, line for
+# line, though the terminal saw the progress line.
+terminal="$(dirname "$0")/../support/terminal.py"
+for format in csv jsonl table; do
+    "$binary" --format "$format" "$work/table.csv" | tr -d '\r' >"$work/$format.expected"
+    python3 "$terminal" --screen "$work/$format.screen" "$work/$format.raw" \
+        "$binary" --format "$format" "$work/table.csv" </dev/null ||
+        fail "$format on the terminal: status $?"
+    grep -aq 'rows [0-9]*/3  row' "$work/$format.raw" ||
+        fail "$format on the terminal: no progress line seen: $(cat -v "$work/$format.raw")"
+    grep -q 'rows [0-9]*/3  row' "$work/$format.screen" &&
+        fail "$format on the terminal: progress left among the rows: $(cat "$work/$format.screen")"
+    # The screen ends with the empty line the cursor stands on.
+    head -n -1 "$work/$format.screen" | cmp -s - "$work/$format.expected" ||
+        fail "$format on the terminal: the screen is not the rows: $(cat "$work/$format.screen")"
+done
 exit "$failed"

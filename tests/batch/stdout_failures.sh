@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A refused write to standard output is reported on standard error with
 # status 3, never taken for success: a full device, a closed descriptor,
-# and a pipe whose reader has gone.
+# and a pipe whose reader has gone; the rows of a table, and the texts of
+# --help and --version alike.
 # Usage: stdout_failures.sh BINARY [keep-closed]
 # "keep-closed" leaves out the closed descriptor: a coverage build's profile
 # runtime opens its file at start-up and is given descriptor 1 then.
@@ -26,14 +27,18 @@ table() {
 }
 
 table 3 >"$work/small.csv"
-if [ -w /dev/full ]; then
-    "$binary" "$work/small.csv" >/dev/full 2>"$work/err"
-    expect "/dev/full" $? "$work/err" "chiasm-batch: standard output: No space left on device"
-fi
-if [ "$skip_closed" != keep-closed ]; then
-    "$binary" "$work/small.csv" >&- 2>"$work/err"
-    expect "closed" $? "$work/err" "chiasm-batch: standard output: Bad file descriptor"
-fi
+for run in "$work/small.csv" --help --version; do
+    if [ -w /dev/full ]; then
+        "$binary" "$run" >/dev/full 2>"$work/err"
+        expect "$run to /dev/full" $? "$work/err" \
+            "chiasm-batch: standard output: No space left on device"
+    fi
+    if [ "$skip_closed" != keep-closed ]; then
+        "$binary" "$run" >&- 2>"$work/err"
+        expect "$run to a closed descriptor" $? "$work/err" \
+            "chiasm-batch: standard output: Bad file descriptor"
+    fi
+done
 
 # 20,000 rows are far more than a pipe holds; the reader takes one line.
 table 20000 >"$work/large.csv"

@@ -38,9 +38,40 @@ TEST(Utf8, EscapesEveryControlCharacterAndNothingElse) {
     EXPECT_EQ(escape_controls("Gen\xC3\xA8se \xC2\xA0"), "Gen\xC3\xA8se \xC2\xA0");
 }
 
+TEST(Utf8, EscapesEveryByteOfNoWellFormedCharacter) {
+    EXPECT_EQ(escape_controls("\x9B"
+                              "31m"),
+              "\\x9B31m");  // a lone 0x9B, a control sequence's start on some terminals
+    EXPECT_EQ(escape_controls("a\xFF\xC0\xAF"), "a\\xFF\\xC0\\xAF");
+    EXPECT_EQ(escape_controls("cut \xE2\x80"), "cut \\xE2\\x80");
+    EXPECT_EQ(escape_controls("\xED\xA0\x80"), "\\xED\\xA0\\x80");  // a surrogate
+    EXPECT_EQ(escape_controls("\xE2\x80\x94\xF0\x9F\x93\x9C"), "\xE2\x80\x94\xF0\x9F\x93\x9C");
+}
+
+TEST(Utf8, QuotedExcerptEscapedAndCutBeforeACharacter) {
+    EXPECT_EQ(quoted_excerpt("\x1B]0;t\x07\xC2\x9B\x9B"), "'\\x1B]0;t\\x07\\u{009B}\\x9B'");
+    const std::string digits(38, '1');
+    // The 40th byte lies inside the dash: the excerpt ends before it.
+    EXPECT_EQ(quoted_excerpt(digits + "\xE2\x80\x94x"), "'" + digits + "...'");
+    EXPECT_EQ(quoted_excerpt(std::string(40, 'x')), "'" + std::string(40, 'x') + "'");
+    EXPECT_EQ(quoted_excerpt(std::string(41, 'x')), "'" + std::string(40, 'x') + "...'");
+    // Bytes that continue nothing are not backed over without end.
+    EXPECT_EQ(quoted_excerpt(std::string(50, '\x80')).size(), 2U + 37U * 4U + 3U);
+}
+
 TEST(Utf8, CountsCodePointsForWidth) {
     EXPECT_EQ(display_width("Gen\xC3\xA8se"), 6U);
     EXPECT_EQ(display_width("\xE2\x80\x94"), 1U);
+}
+
+TEST(Utf8, CutsToColumnsWithAnEllipsis) {
+    const char* const ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(cut_to_columns("abcde", 5), "abcde");  // fits exactly
+    EXPECT_EQ(cut_to_columns("abcdef", 5), std::string("abcd") + ellipsis);
+    // Cut before a character, never inside one, each counting one column.
+    EXPECT_EQ(cut_to_columns("G\xC3\xA8\xE2\x80\x94xyz", 3), std::string("G\xC3\xA8") + ellipsis);
+    EXPECT_EQ(cut_to_columns("abc", 1), ellipsis);
+    EXPECT_EQ(display_width(cut_to_columns(std::string(1000, 'x'), 48)), 48U);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// chiasm-batch's exit statuses beyond 0, and the report of a refused write
+// to standard output, which every part of the program gives alike.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+namespace chiasm::batch {
+
+inline constexpr int status_bad_input = 1;
+inline constexpr int status_usage = 2;
+inline constexpr int status_output_failed = 3;
+inline constexpr int status_no_memory = 4;
+
+// The line for standard error when standard output refused a write with
+// `error` (an errno value).
+inline std::string output_refused(int error) {
+    return std::string("chiasm-batch: standard output: ") + std::strerror(error) + "\n";
+}
+
+}  // namespace chiasm::batch
