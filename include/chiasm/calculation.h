@@ -114,8 +114,8 @@ struct Checked {
 };
 
 // The request's faults and facts; nothing is computed. Where the counts are
-// at fault, d and the method's needs are not checked. Only the sentences
-// allocate, so that std::bad_alloc is all it can throw.
+// at fault, d and the method's needs are not checked. Without memory for
+// its sentences it throws std::bad_alloc, and nothing else.
 Checked check(const Request& request);
 
 enum class Status {
