@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculation/binomial_upper_tail.h"
+#include "calculation/progress_throttle.h"
 #include "chiasm/calculation.h"
 #include "console/text_output.h"
 #include "described_chiasm.h"
@@ -103,6 +104,29 @@ void time_tail(const TailCase& c) {
     std::printf("%-28s %12.1f us   P = %.6g\n", c.name, total / runs * 1e6, P);
 }
 
+// The engine may report every rearrangement: what a report costs when the
+// callback is due only every 50 ms.
+void time_throttle() {
+    std::uint64_t calls = 0;
+    const ProgressCallback callback = [&calls](std::uint64_t, std::uint64_t) {
+        ++calls;
+        return true;
+    };
+    constexpr std::uint64_t reports = 400000000;
+    ProgressThrottle throttle(callback, reports);
+    throttle.begin();
+    const auto start = Clock::now();
+    bool go_on = true;
+    for (std::uint64_t done = 1; done <= reports; ++done) {
+        go_on = throttle.advanced(done, reports) && go_on;
+    }
+    const double seconds = seconds_since(start);
+    throttle.end();
+    std::printf("\nprogress throttle: %.2f ns a report, %llu callbacks in %.2f s%s\n",
+                seconds / static_cast<double>(reports) * 1e9,
+                static_cast<unsigned long long>(calls), seconds, go_on ? "" : " (stopped)");
+}
+
 }  // namespace
 }  // namespace chiasm::bench
 
@@ -128,5 +152,6 @@ int main() {
     for (const TailCase& c : tails) {
         time_tail(c);
     }
+    time_throttle();
     return 0;
 }
