@@ -10,7 +10,7 @@
 #include "batch/row_check.h"
 #include "batch/row_runner.h"
 #include "console/descriptor_output.h"
-#include "likelihood/usable_cpus.h"
+#include "runtime/usable_cpus.h"
 
 namespace chiasm::batch {
 
