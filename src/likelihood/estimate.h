@@ -33,7 +33,8 @@ struct EstimateOptions {
     // r above this runs as this many, so that an arbitrary answer in an
     // in-process fuzzer cannot keep one input busy for hours. 0: no cap.
     std::int32_t rearrangement_cap = 0;
-    // Stack of each worker thread; 0: the platform's default.
+    // Stack of each worker thread this estimate starts (the pool's threads
+    // keep theirs from job to job); 0: the platform's default.
     std::size_t worker_stack_bytes = 0;
 };
 

@@ -61,7 +61,7 @@ WorkerPool& process_pool() {
 
 OpenJob* WorkerPool::job_wanting_help() const {
     for (OpenJob* job = first_open_; job != nullptr; job = job->next_) {
-        if (job->joined_ < job->wanted_) {
+        if (!job->drained_ && job->joined_ < job->wanted_) {
             return job;
         }
     }
@@ -74,6 +74,9 @@ void WorkerPool::join(OpenJob& job) {
 }
 
 void WorkerPool::leave(OpenJob& job) {
+    // A helper leaves when it can do nothing more for the job, and neither
+    // could another that joined now.
+    job.drained_ = true;
     if (--job.inside_ == 0 && job.closed_) {
         owners_.notify_all();
     }
@@ -162,7 +165,7 @@ void WorkerPool::grow(OpenJob& job, std::size_t stack_bytes) {
                 const std::lock_guard lock(mutex_);
                 if (thread->given != nullptr) {
                     --job.joined_;  // it never joined: the job may take another
-                    leave(job);
+                    --job.inside_;  // and the owner is still posting it
                 }
             }
             thread->~Thread();

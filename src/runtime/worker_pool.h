@@ -4,12 +4,11 @@
 //
 // A job is opened with the number of helpers it wants. Idle pool threads
 // join open jobs that want more, the oldest job first, up to that number
-// each; the opening thread does its own share beside them and closes the
-// job, which waits until every helper that joined has left. Several jobs
-// may be open at once and nest: a helper's work may open a job of its own.
-// A job's work must return once its owner has no more of it to hand out,
-// and may wait only on its own job's owner, who never waits on it in turn:
-// so no thread blocks on work it cannot help with.
+// each and until a helper has left; the opening thread does its own share beside them and closes
+// the job, which waits until every helper that joined has left. Several jobs may be open at once
+// and nest: a helper's work may open a job of its own. A job's work must return once its owner has
+// no more of it to hand out, and may wait only on its own job's owner, who never waits on it in
+// turn: so no thread blocks on work it cannot help with.
 //
 // Pool threads are started when a job wants more helpers than the pool has
 // (one for each helper wanted, up to a maximum), sleep between jobs and are
@@ -40,7 +39,8 @@ inline constexpr int pool_slots = most_pool_threads + guest_slots;
 class PoolJob {
 public:
     // Runs on each helper that joins, in its slot; returns when this helper
-    // can do nothing more for the job. Must not throw.
+    // can do nothing more for the job, which from then on takes no new
+    // helpers. Must not throw.
     virtual void work(int slot) = 0;
 
 protected:
@@ -135,8 +135,9 @@ private:
     PoolJob& job_;
     int wanted_;
     // Guarded by the pool's mutex:
-    int joined_ = 0;  // helpers that joined, left or not
-    int inside_ = 0;  // helpers that have not left
+    int joined_ = 0;        // helpers that joined, left or not
+    int inside_ = 0;        // helpers that have not left
+    bool drained_ = false;  // a helper has left: no other joins
     bool closed_ = false;
     OpenJob* previous_ = nullptr;  // in the pool's list of open jobs
     OpenJob* next_ = nullptr;

@@ -19,9 +19,15 @@
 namespace chiasm {
 namespace {
 
-// A pool that lives as long as the process, as every pool must.
+// A pool that lives as long as the process, as every pool must, and is
+// known to the end, so that a leak check does not count it lost.
+WorkerPool* kept_pools[16];  // no destructor: it holds them through the exit
+int pools_kept = 0;
+
 WorkerPool& new_pool(int most_threads, ThreadStart start = start_detached_thread) {
-    return *new WorkerPool(PoolSettings{most_threads, start});
+    WorkerPool* pool = new WorkerPool(PoolSettings{most_threads, start});
+    kept_pools[pools_kept++ % 16] = pool;
+    return *pool;
 }
 
 // Shut until opened; a thread that waits at it blocks until then.
@@ -199,26 +205,54 @@ TEST(WorkerPool, AJobClosedBeforeAnyHelperJoined) {
     EXPECT_EQ(pool.threads(), 1);
 }
 
-TEST(WorkerPool, AHelperJoinsLateOnceItsJobBeforeEnds) {
-    WorkerPool& pool = new_pool(1);
+// Three threads busy in one job; a second job wanting two gets none at
+// once, and two of the three as they leave the first: each thread, as it
+// leaves, joins in the same step or goes idle, so that once the first job
+// is closed the second has all the helpers it will get.
+TEST(WorkerPool, HelpersJoinLateUpToTheNumberWanted) {
+    WorkerPool& pool = new_pool(3);
     Gate release;
     Counter busy;
     FunctionJob holding([&](int) {
         busy.add();
         release.wait();
     });
-    OpenJob held(pool, holding, 1);
-    busy.wait_for(1);
+    OpenJob held(pool, holding, 3);
+    busy.wait_for(3);
+    Gate finish;
     Counter ran;
-    FunctionJob late([&](int) { ran.add(); });
-    OpenJob open(pool, late, 1);
+    FunctionJob late([&](int) {
+        ran.add();
+        finish.wait();
+    });
+    OpenJob open(pool, late, 2);
     EXPECT_EQ(open.helpers(), 0);  // nobody free yet
     release.open();
     held.close();
-    ran.wait_for(1);  // the thread, let go, joined the job still open
+    EXPECT_EQ(open.helpers(), 2);
+    ran.wait_for(2);
+    finish.open();
     open.close();
+    EXPECT_EQ(open.helpers(), 2);
+    EXPECT_EQ(ran.count(), 2);
+}
+
+// A helper that leaves has nothing more to do for its job, and neither
+// would one that joined after it: the job takes no more, though it wanted
+// three. The thread is seen idle once a one-helper job gets it at once.
+TEST(WorkerPool, NoHelperJoinsOnceOneHasLeft) {
+    WorkerPool& pool = new_pool(1);
+    Counter ran;
+    FunctionJob job([&](int) { ran.add(); });
+    OpenJob open(pool, job, 3);
+    for (int got = 0; got == 0;) {
+        FunctionJob probe([](int) {});
+        OpenJob probing(pool, probe, 1);
+        got = probing.helpers();
+    }
     EXPECT_EQ(open.helpers(), 1);
-    EXPECT_EQ(late.slots(), std::vector<int>{0});
+    open.close();
+    EXPECT_EQ(ran.count(), 1);
 }
 
 // Rows claimed by the helpers of an outer job; one row is long and opens
