@@ -68,14 +68,17 @@ std::int64_t try_claim(SharedWork& work) {
     return -1;
 }
 
-void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally,
-                  std::int64_t index) {
+// Decides one chunk, asking go_on() before each rearrangement; after a no
+// the counts are dropped and the chunk only has to end.
+template <class GoOn>
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally, std::int64_t index,
+                  GoOn&& go_on) {
     Chunk& chunk = work.ring[index % chunks_in_flight];
     UniformGenerator generator = chunk.start;
     std::int32_t reached = 0;
     for (std::int32_t i = 0; i < chunk.count; ++i) {
-        if (work.cancelled.load(std::memory_order_relaxed)) {
-            break;  // the counts are dropped; the chunk only has to end
+        if (!go_on()) {
+            break;
         }
         reached += draw_and_decide(workspace, work.task, generator, tally);
     }
@@ -91,7 +94,8 @@ void decide_chunks(SharedWork& work, DecisionWorkspace& workspace, Tally& tally)
     for (;;) {
         const std::int64_t index = try_claim(work);
         if (index >= 0) {
-            decide_chunk(work, workspace, tally, index);
+            decide_chunk(work, workspace, tally, index,
+                         [&] { return !work.cancelled.load(std::memory_order_relaxed); });
             continue;
         }
         if (work.closing.load()) {
@@ -194,18 +198,27 @@ public:
             reached_ += chunk.reached;
             ++collected_;
         }
-        if (rearrangements_ < r_ && !progress_.counted(rearrangements_)) {
+        if (!work_.cancelled.load() && rearrangements_ < r_ &&
+            !progress_.counted(rearrangements_)) {
             work_.cancelled.store(true);
-            return false;
         }
-        return true;
+        return !work_.cancelled.load();
     }
 
     // Decides a chunk, or else waits until the next chunk in order is done.
+    // While it decides, it asks the progress on before each rearrangement
+    // with the count collected, so that a stop is heard within one
+    // rearrangement however long the chunk.
     void help_or_wait() {
         const std::int64_t index = try_claim(work_);
         if (index >= 0) {
-            decide_chunk(work_, workspace_, tally_, index);
+            decide_chunk(work_, workspace_, tally_, index, [&] {
+                if (!work_.cancelled.load(std::memory_order_relaxed) &&
+                    !progress_.counted(rearrangements_)) {
+                    work_.cancelled.store(true);
+                }
+                return !work_.cancelled.load(std::memory_order_relaxed);
+            });
             return;
         }
         std::unique_lock lock(work_.mutex);
