@@ -406,17 +406,25 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         split(plan, subtrees_per_thread * static_cast<std::size_t>(threads));
 
     SharedCount shared(plan, subtrees);
+    bool cancelled = false;
     {
         CountJob job(shared);
         OpenJob open(job, threads - 1);
+        // However this thread leaves (a progress that ends the program by
+        // throwing, in-process), the helpers stop before the job closes.
+        struct StopOnLeaving {
+            std::atomic<bool>& stop;
+            ~StopOnLeaving() { stop.store(true); }
+        } const stopping{shared.stop};
         Watch watch(progress, result.arrangements);
         Counter counter(shared, *leaf, *prefix, &watch);
         count_subtrees(shared, counter);
         wait_for_subtrees(shared, watch);
         open.close();
         result.threads = 1 + open.helpers();
+        cancelled = shared.stop.load();
     }
-    if (shared.stop.load()) {
+    if (cancelled) {
         result.status = ExactStatus::cancelled;
         return result;
     }

@@ -127,13 +127,18 @@ TEST(EstimateCancel, TheReferenceStopsInsideTheSearchOfOneRearrangement) {
 
 // Thirty elements of two: 29!! = 6.2 * 10^15 arrangements, hours of
 // counting on any machine, and a subtree of them far longer than 0.1 s.
-TEST(ExactCancel, StopsEveryCountingThread) {
+Chiasm fifteen_pairs() {
     Appearances appearances{};
     for (int e = 1; e <= 15; ++e) {
         appearances[static_cast<std::size_t>(e)] = 2;
     }
     Chiasm chiasm;
-    ASSERT_TRUE(build_chiasm(15, 0, appearances, chiasm));
+    EXPECT_TRUE(build_chiasm(15, 0, appearances, chiasm));
+    return chiasm;
+}
+
+TEST(ExactCancel, StopsEveryCountingThread) {
+    const Chiasm chiasm = fifteen_pairs();
     for (const int threads : {1, 4}) {
         for (const std::uint64_t stop_at : {1, 3}) {
             RecordingProgress progress(stop_at);
@@ -146,6 +151,25 @@ TEST(ExactCancel, StopsEveryCountingThread) {
             EXPECT_EQ(exact.reached, 0U);
         }
     }
+}
+
+// A progress that throws, as the program end does in an in-process run:
+// the helpers stop too, and the count is left at once.
+class ThrowingProgress final : public WorkProgress {
+public:
+    bool advanced(std::uint64_t done, std::uint64_t) override {
+        if (done > 0) {
+            throw Ended{};
+        }
+        return true;
+    }
+    struct Ended {};
+};
+
+TEST(ExactCancel, LeftByAThrowFromTheProgress) {
+    const Chiasm chiasm = fifteen_pairs();
+    ThrowingProgress progress;
+    EXPECT_THROW(count_reordering_likelihood(chiasm, &progress, {4}), ThrowingProgress::Ended);
 }
 
 }  // namespace
