@@ -44,17 +44,29 @@ struct Request {
     std::optional<std::int64_t> r;          // rearrangements; the estimate needs them
     std::int64_t d = 0;                     // duplicate levels
     Method method = Method::automatic;
-    std::int64_t seed = min_seed;  // start of the generator's stream
-    std::int64_t threads = 0;      // 0: the runtime decides over the usable CPUs; n: at most n
-    double confidence = 0.95;      // of both intervals, strictly between 0 and 1
-    std::optional<std::int64_t> N;  // chiastic opportunities; P needs both N and M
-    std::optional<std::int64_t> M;  // how many of them are chiastic
+    std::int64_t seed = min_seed;     // start of the generator's stream
+    std::int64_t threads = 0;         // 0: the runtime decides over the usable CPUs; n: at most n
+    double confidence = 0.95;         // of both intervals, strictly between 0 and 1
+    std::optional<std::int64_t> N;    // chiastic opportunities; P needs both N and M
+    std::optional<std::int64_t> M;    // how many of them are chiastic
     bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)
     std::uint64_t exact_limit = 0;    // most arrangements an exact count takes; 0: the default
 };
 
 // The parts of a request a fault can lie in.
-enum class Field { chiastic, nonchiastic, r, d, method, seed, threads, confidence, N, M, exact_limit };
+enum class Field {
+    chiastic,
+    nonchiastic,
+    r,
+    d,
+    method,
+    seed,
+    threads,
+    confidence,
+    N,
+    M,
+    exact_limit
+};
 
 // The field's name as the tables and the page name it: "chiastic", "r", "N", ...
 std::string_view field_name(Field field);
@@ -68,13 +80,13 @@ struct Fault {
 
 // What the counts of a request allow, known before anything is computed.
 struct Facts {
-    bool described = false;  // the counts are within every limit
-    std::int32_t s = 0;              // all occurrences
-    std::int32_t pair_capacity = 0;  // each count div 2, summed
-    bool duplicates_offered = false;  // pair capacity above n: d may be above 0
-    bool simple = false;              // the closed form applies
-    bool arrangements_fit = false;    // arrangements holds the number; it is below 2^64
-    std::uint64_t arrangements = 0;   // distinct arrangements an exact count visits
+    bool described = false;                 // the counts are within every limit
+    std::int32_t s = 0;                     // all occurrences
+    std::int32_t pair_capacity = 0;         // each count div 2, summed
+    bool duplicates_offered = false;        // pair capacity above n: d may be above 0
+    bool simple = false;                    // the closed form applies
+    bool arrangements_fit = false;          // arrangements holds the number; it is below 2^64
+    std::uint64_t arrangements = 0;         // distinct arrangements an exact count visits
     double approximate_arrangements = 0.0;  // the same as a double, also where it does not fit
     std::uint64_t exact_limit = 0;          // the limit that applies to this request
     bool exact_allowed = false;             // arrangements within the limit
@@ -117,13 +129,13 @@ struct Result {
     std::uint64_t K = 0;
     std::uint64_t r = 0;
     double L = 0.0;
-    double L_margin = 0.0;                // sqrt(K) / r; 0 where L is exact
-    std::optional<Fraction> L_fraction;   // method exact: K / r in lowest terms
-    Interval L_interval;                  // Clopper-Pearson; [L, L] where L is exact
-    bool has_P = false;                   // N and M were given
-    double P = 0.0;                       // Prob(X >= M), X binomial(N, L), the tail itself
+    double L_margin = 0.0;               // sqrt(K) / r; 0 where L is exact
+    std::optional<Fraction> L_fraction;  // method exact: K / r in lowest terms
+    Interval L_interval;                 // Clopper-Pearson; [L, L] where L is exact
+    bool has_P = false;                  // N and M were given
+    double P = 0.0;                      // Prob(X >= M), X binomial(N, L), the tail itself
     double P_margin = 0.0;
-    Interval P_interval;                  // P at the ends of L's interval
+    Interval P_interval;                            // P at the ends of L's interval
     std::vector<std::uint64_t> depth_distribution;  // H(1..search_depth), when asked of an estimate
     int threads = 0;                                // threads that took part
 };

@@ -2,18 +2,21 @@
 // nothing else of the project: the road case's estimate of L (counts 2 2 3
 // chiastic and 2 nonchiastic, r = 10000, no duplicate levels), printed as
 // the dialogue prints it.
+#include <cstdint>
 #include <cstdio>
-#include <string_view>
 
 #include "likelihood/likelihood.h"
 
 namespace {
 
-// The progress display is of no use here.
-class NoProgress final : public chiasm::TextOutput {
+// Counts the progress told, which must end with every rearrangement.
+class LastCount final : public chiasm::WorkProgress {
 public:
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {}
+    bool advanced(std::uint64_t done, std::uint64_t) override {
+        last = done;
+        return true;
+    }
+    std::uint64_t last = 0;
 };
 
 }  // namespace
@@ -32,11 +35,11 @@ int main() {
     chiasm::set_duplicate_levels(chiasm, 0);
 
     chiasm::UniformGenerator generator;
-    NoProgress progress;
+    LastCount progress;
     const chiasm::ReorderingEstimate estimate =
-        chiasm::estimate_reordering_likelihood(chiasm, 10000, generator, progress);
-    if (estimate.status != chiasm::EstimateStatus::done) {
-        std::fputs("the estimate found no memory\n", stderr);
+        chiasm::estimate_reordering_likelihood(chiasm, 10000, generator, &progress);
+    if (estimate.status != chiasm::EstimateStatus::done || progress.last != 10000) {
+        std::fputs("the estimate found no memory or did not tell its end\n", stderr);
         return 1;
     }
     // 0 <= L <= 1, so 16 places after the point fill the 18 characters;
