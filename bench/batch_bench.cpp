@@ -17,7 +17,7 @@
 
 #include "batch/batch.h"
 #include "batch/csv_reader.h"
-#include "likelihood/usable_cpus.h"
+#include "runtime/usable_cpus.h"
 
 namespace {
 

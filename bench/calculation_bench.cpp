@@ -14,7 +14,6 @@
 #include "calculation/binomial_upper_tail.h"
 #include "calculation/progress_throttle.h"
 #include "chiasm/calculation.h"
-#include "console/text_output.h"
 #include "described_chiasm.h"
 #include "likelihood/estimate.h"
 
@@ -26,12 +25,6 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-class NoDisplay final : public TextOutput {
-public:
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {}
-};
 
 struct EstimateCase {
     const char* name;
@@ -65,12 +58,11 @@ void compare_estimates(const EstimateCase& c, int threads) {
         calls = reports;
 
         UniformGenerator generator;
-        NoDisplay display;
         EstimateOptions options;
         options.threads = threads;
         const auto library_start = Clock::now();
         const ReorderingEstimate one =
-            estimate_reordering_likelihood(chiasm, c.r, generator, display, options);
+            estimate_reordering_likelihood(chiasm, c.r, generator, nullptr, options);
         library = std::min(library, seconds_since(library_start));
         if (answer.result.status != Status::done ||
             answer.result.K != static_cast<std::uint64_t>(one.reached)) {

@@ -55,10 +55,15 @@ const BenchCase cases[] = {
     {"one200", {200}, {}, 0, 1000000, 100000},
 };
 
-class NullOutput final : public TextOutput {
+// Takes every count as a display would, and shows nothing: the estimate
+// pays for telling its progress as it does in the dialogue.
+class CountingProgress final : public WorkProgress {
 public:
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {}
+    bool advanced(std::uint64_t done, std::uint64_t) override {
+        last = done;
+        return true;
+    }
+    std::uint64_t last = 0;
 };
 
 // The case's chiasm, built as the dialogue builds it.
@@ -78,10 +83,10 @@ struct Run {
 Run run_estimate(const BenchCase& c, std::int32_t r, EstimateOptions options) {
     const Chiasm chiasm = build(c);
     UniformGenerator generator;
-    NullOutput progress;
+    CountingProgress progress;
     const auto start = std::chrono::steady_clock::now();
     const ReorderingEstimate estimate =
-        estimate_reordering_likelihood(chiasm, r, generator, progress, options);
+        estimate_reordering_likelihood(chiasm, r, generator, &progress, options);
     return Run{estimate.result, r / seconds_since(start)};
 }
 

@@ -36,7 +36,7 @@ foreach(dir LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 # The calculation API calls the likelihood library, so it comes first.
-set(pc_libs -lchiasm_likelihood)
+set(pc_libs "-lchiasm_likelihood -lchiasm_runtime")
 if(CHIASM_CALCULATION)
   set(pc_libs "-lchiasm ${pc_libs}")
 endif()

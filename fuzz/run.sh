@@ -75,6 +75,15 @@ fuzz answer_reader answer_reader "$short_seconds" 4096 10 "$seeds"
 fuzz answer_reader_long answer_reader "$long_seconds" 1048576 5 "$long_seeds"
 fuzz dialogue dialogue "$seconds" 4096 10 "$seeds"
 
+# The estimate over the whole range of r, from a few byte strings; the
+# target reads its choices from both ends (FuzzedDataProvider).
+estimate_seeds="$build/fuzz-seeds-estimate"
+mkdir -p "$estimate_seeds"
+printf '\000\000\000\000\001\377\377\377\177\000\000\004' >"$estimate_seeds/one-largest-r"
+printf '\003\002\000\001\000\000\000\020\047\000\000\000\000\000\010' >"$estimate_seeds/road"
+printf '\001\000\002\002\000\000\377\377\377\177\001\001\003' >"$estimate_seeds/two-reference"
+fuzz estimate estimate "$seconds" 256 10 "$estimate_seeds"
+
 # chiasm-batch, where the fuzz build has it: the CSV reader on the golden
 # tables, and the whole program on them behind a first byte that picks the
 # output format (0 CSV, 1 JSON Lines, 6 the table with its chart).

@@ -13,7 +13,7 @@
 #include "batch/table_check.h"
 #include "batch/utf8.h"
 #include "console/descriptor_output.h"
-#include "likelihood/usable_cpus.h"
+#include "runtime/usable_cpus.h"
 
 namespace chiasm::batch {
 

@@ -13,7 +13,7 @@ namespace chiasm::batch {
 
 namespace {
 
-void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
+void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, WorkProgress* progress,
                   RowResult& result) {
     // A fresh generator per row, as at the start of a dialogue run: no row
     // depends on another or on their order.
@@ -24,8 +24,8 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     options.histogram = settings.histogram;
     options.rearrangement_cap = settings.rearrangement_cap;
     const ReorderingEstimate estimate =
-        estimate_reordering_likelihood(row.chiasm, row.r, generator, marks, options);
-    if (estimate.status == EstimateStatus::out_of_memory) {
+        estimate_reordering_likelihood(row.chiasm, row.r, generator, progress, options);
+    if (estimate.status != EstimateStatus::done) {
         result.status = RowStatus::out_of_memory;
         return;
     }
@@ -40,11 +40,11 @@ void estimate_row(const ChiasmRow& row, const ComputeSettings& settings, TextOut
     }
 }
 
-void count_row(const ChiasmRow& row, const ComputeSettings& settings, CountProgress& counted,
+void count_row(const ChiasmRow& row, const ComputeSettings& settings, WorkProgress* progress,
                RowResult& result) {
     ExactOptions options;
     options.threads = settings.threads;
-    const ExactLikelihood exact = count_reordering_likelihood(row.chiasm, &counted, options);
+    const ExactLikelihood exact = count_reordering_likelihood(row.chiasm, progress, options);
     if (exact.status != ExactStatus::done) {
         result.status = RowStatus::out_of_memory;
         return;
@@ -64,8 +64,8 @@ void count_row(const ChiasmRow& row, const ComputeSettings& settings, CountProgr
 
 }  // namespace
 
-RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
-                      CountProgress& counted) {
+RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings,
+                      WorkProgress* progress) {
     const auto start = std::chrono::steady_clock::now();
     RowResult result;
     try {
@@ -75,10 +75,10 @@ RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, Tex
             result.L_interval = Interval{result.L.likelihood, result.L.likelihood};
             break;
         case Method::exact:
-            count_row(row, settings, counted, result);
+            count_row(row, settings, progress, result);
             break;
         case Method::estimate:
-            estimate_row(row, settings, marks, result);
+            estimate_row(row, settings, progress, result);
             break;
         }
     } catch (const std::bad_alloc&) {

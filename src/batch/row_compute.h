@@ -8,9 +8,9 @@
 
 #include "batch/chiasm_row.h"
 #include "calculation/clopper_pearson.h"
-#include "console/text_output.h"
 #include "likelihood/exact_count.h"
 #include "likelihood/likelihood_result.h"
+#include "likelihood/work_progress.h"
 
 namespace chiasm::batch {
 
@@ -42,9 +42,9 @@ struct RowResult {
     double seconds = 0.0;
 };
 
-// `marks` receives the estimate's progress display (40 marks a row);
-// `counted` the settled arrangements of an exact count. Neither may be null.
-RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings, TextOutput& marks,
-                      CountProgress& counted);
+// `progress`, where not null, is told the rearrangements drawn of an
+// estimate or the arrangements settled of an exact count.
+RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings,
+                      WorkProgress* progress);
 
 }  // namespace chiasm::batch

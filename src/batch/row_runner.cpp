@@ -12,36 +12,40 @@ namespace chiasm::batch {
 
 namespace {
 
-// The estimate's display, taken as the share of the row: it writes two
-// lines, then marks_per_ruler marks across the rearrangements.
-class MarkShare final : public TextOutput {
+// Steps in which an estimate's share of its row moves on the line.
+constexpr std::uint64_t shares_per_estimate = 40;
+
+// An estimate's rearrangements drawn, as the share of the row, passed on
+// at each fortieth: the estimate tells them far more often than a redraw.
+class MarkShare final : public WorkProgress {
 public:
-    MarkShare(Progress* progress, double work) : progress_(progress), work_(work) {}
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {
-        if (progress_ != nullptr) {
-            progress_->row_share(
-                static_cast<double>(++marks_) / static_cast<double>(marks_per_ruler), work_);
+    MarkShare(Progress& progress, double work) : progress_(progress), work_(work) {}
+    bool advanced(std::uint64_t done, std::uint64_t total) override {
+        const std::uint64_t step = std::max<std::uint64_t>(1, total / shares_per_estimate);
+        if (done >= told_ + step || (done == total && told_ < total)) {
+            told_ = done;
+            progress_.row_share(static_cast<double>(done) / static_cast<double>(total), work_);
         }
+        return true;
     }
 
 private:
-    Progress* progress_;
+    Progress& progress_;
     double work_;
-    int marks_ = 0;
+    std::uint64_t told_ = 0;  // the count last passed on
 };
 
-class CountShare final : public CountProgress {
+// An exact count's arrangements settled, told a few times a second.
+class CountShare final : public WorkProgress {
 public:
-    CountShare(Progress* progress, double work) : progress_(progress), work_(work) {}
-    void settled(std::uint64_t arrangements) override {
-        if (progress_ != nullptr && work_ > 0) {
-            progress_->row_share(static_cast<double>(arrangements) / work_, work_);
-        }
+    CountShare(Progress& progress, double work) : progress_(progress), work_(work) {}
+    bool advanced(std::uint64_t done, std::uint64_t total) override {
+        progress_.row_share(static_cast<double>(done) / static_cast<double>(total), work_);
+        return true;
     }
 
 private:
-    Progress* progress_;
+    Progress& progress_;
     double work_;
 };
 
@@ -52,9 +56,10 @@ bool runs_side_by_side(const ChiasmRow& row) {
 }
 
 RowResult compute_alone(const ChiasmRow& row, const ComputeSettings& settings, Progress& progress) {
-    MarkShare marks(&progress, row_work(row));
-    CountShare counted(&progress, row_work(row));
-    RowResult result = compute_row(row, settings, marks, counted);
+    MarkShare marks(progress, row_work(row));
+    CountShare counted(progress, row_work(row));
+    RowResult result = compute_row(
+        row, settings, row.method == Method::exact ? static_cast<WorkProgress*>(&counted) : &marks);
     progress.row_done(row_work(row));
     return result;
 }
@@ -72,10 +77,8 @@ void compute_group(const std::vector<ChiasmRow>& rows, std::size_t first, std::s
     std::atomic<std::size_t> next{first};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < last;) {
-            MarkShare marks(nullptr, 0.0);
-            CountShare counted(nullptr, 0.0);
             try {
-                results[i - first] = compute_row(rows[i], one_core, marks, counted);
+                results[i - first] = compute_row(rows[i], one_core, nullptr);
             } catch (const std::bad_alloc&) {
                 return;
             }

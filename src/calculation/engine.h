@@ -1,25 +1,19 @@
 // The likelihood library's two long computations as the calculation runs
 // them: the estimate and the exact count, each with progress as counts and
-// a way to stop, and the CPUs they may use. The one file that knows how the
-// library reports its progress.
+// a way to stop, and the CPUs they may use.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "likelihood/chiasm.h"
+#include "likelihood/work_progress.h"
 
 namespace chiasm {
 
 // Told how far a computation is, on the calling thread: `done` of `total`
 // units. Returning false asks it to stop.
-class EngineProgress {
-public:
-    virtual bool advanced(std::uint64_t done, std::uint64_t total) = 0;
-
-protected:
-    ~EngineProgress() = default;
-};
+using EngineProgress = WorkProgress;
 
 enum class EngineStatus { done, cancelled, out_of_memory };
 

@@ -52,7 +52,7 @@ protected:
 
 // One run's input, output and end. Each write operation hands its whole
 // piece to standard output in one write; lines end in CR LF. It is the
-// estimate's TextOutput, too.
+// progress display's TextOutput, too.
 class Console final : public TextOutput {
 public:
     Console(ByteSource& input, ByteSink& output, ProgramEnd& end)

@@ -1,7 +1,6 @@
-// A line piece and an open piece: how the estimate of the likelihood
-// library writes its progress display without knowing where the bytes go.
-// A header of its own, so that the library needs nothing else of the
-// console.
+// A line piece and an open piece: how the dialogue's progress display
+// writes without knowing where the bytes go (the console, or a test's
+// record of the pieces).
 #pragma once
 
 #include <string_view>

@@ -1,10 +1,12 @@
 // The calculation dialogue: banner, one pass per calculation, the closing
 // prompt.
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
 #include "console/result_labels.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/progress_display.h"
 #include "likelihood/likelihood.h"
 
 namespace chiasm {
@@ -227,11 +229,14 @@ void Dialogue::choose_duplicate_levels() {
 }
 
 LikelihoodResult Dialogue::estimate() {
+    ProgressDisplay display(console_);
     const ReorderingEstimate estimate =
-        estimate_reordering_likelihood(chiasm_, answers_.r, generator_, console_, options_);
+        estimate_reordering_likelihood(chiasm_, answers_.r, generator_, &display, options_);
     if (estimate.status == EstimateStatus::out_of_memory) {
         console_.report_run_failure(message_no_memory);
     }
+    assert(estimate.status == EstimateStatus::done);  // the display never asks to stop
+    display.finish();
     return estimate.result;
 }
 

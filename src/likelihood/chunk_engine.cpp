@@ -1,7 +1,8 @@
 // The parallel chunk engine. Chunks are claimed and completed through
 // atomics; the mutex and the condition variables only put idle threads to
 // sleep and wake them, and a wake-up is sent only to a thread that has said
-// it sleeps. The worker threads come from the run's pool.
+// it sleeps. The worker threads are the helpers of a job of the process's
+// pool.
 #include "likelihood/chunk_engine.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 #include "likelihood/fast_draw.h"
 #include "likelihood/storage.h"
-#include "likelihood/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 namespace chiasm {
 
@@ -40,6 +41,9 @@ struct SharedWork {
     std::atomic<std::int64_t> produced{0};  // chunks handed out
     std::atomic<std::int64_t> taken{0};     // chunks claimed by a thread
     std::atomic<bool> closing{false};
+    // Read before every rearrangement, written at most once. Its line is
+    // written once a chunk, so that a reader misses once a chunk at most.
+    std::atomic<bool> cancelled{false};
     std::atomic<int> sleeping_workers{0};
     std::atomic<bool> producer_sleeping{false};
     std::mutex mutex;
@@ -47,6 +51,8 @@ struct SharedWork {
     std::condition_variable chunk_done;
     // The workers' depth counts, added as each worker ends.
     Tally workers_tally;
+    // The target reached, summed over the chunks in order.
+    std::int32_t reached = 0;
 
     bool claimable() const { return taken.load() < produced.load(); }
 };
@@ -62,12 +68,18 @@ std::int64_t try_claim(SharedWork& work) {
     return -1;
 }
 
-void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally,
-                  std::int64_t index) {
+// Decides one chunk, asking go_on() before each rearrangement; after a no
+// the counts are dropped and the chunk only has to end.
+template <class GoOn>
+void decide_chunk(SharedWork& work, DecisionWorkspace& workspace, Tally& tally, std::int64_t index,
+                  GoOn&& go_on) {
     Chunk& chunk = work.ring[index % chunks_in_flight];
     UniformGenerator generator = chunk.start;
     std::int32_t reached = 0;
     for (std::int32_t i = 0; i < chunk.count; ++i) {
+        if (!go_on()) {
+            break;
+        }
         reached += draw_and_decide(workspace, work.task, generator, tally);
     }
     chunk.reached = reached;
@@ -82,7 +94,8 @@ void decide_chunks(SharedWork& work, DecisionWorkspace& workspace, Tally& tally)
     for (;;) {
         const std::int64_t index = try_claim(work);
         if (index >= 0) {
-            decide_chunk(work, workspace, tally, index);
+            decide_chunk(work, workspace, tally, index,
+                         [&] { return !work.cancelled.load(std::memory_order_relaxed); });
             continue;
         }
         if (work.closing.load()) {
@@ -102,13 +115,27 @@ void decide_chunks(SharedWork& work, DecisionWorkspace& workspace, Tally& tally)
     }
 }
 
-// A worker's share of one estimate, in the workspace it keeps on the heap
-// from job to job: a thread's stack may be small.
+// Each pool slot's workspace, kept from job to job on the heap (a thread's
+// stack may be small): null until first asked for, and again after a
+// request that found no memory. In static storage, never destroyed, as the
+// pool is.
+struct SlotWorkspaces {
+    Storage<DecisionWorkspace> of[pool_slots];
+};
+
+Storage<DecisionWorkspace>& slot_workspace(int slot) {
+    alignas(SlotWorkspaces) static unsigned char storage[sizeof(SlotWorkspaces)];
+    static SlotWorkspaces* const table = ::new (storage) SlotWorkspaces;
+    return table->of[slot];
+}
+
+// A helper's share of one estimate, in its slot's workspace.
 class ChunkJob final : public PoolJob {
 public:
     explicit ChunkJob(SharedWork& work) : work_(work) {}
 
-    void work(Storage<DecisionWorkspace>& workspace) override {
+    void work(int slot) override {
+        Storage<DecisionWorkspace>& workspace = slot_workspace(slot);
         if (!workspace) {
             workspace = make_storage<DecisionWorkspace>();
             if (!workspace) {
@@ -129,15 +156,17 @@ private:
 };
 
 // Tells the workers that no more chunks come, however the estimate is left:
-// normally once every chunk is counted, or when a failure report ends the
-// program from the calling thread while workers are busy (in-process runs
-// only). The pool run then waits for them to leave.
+// normally once every chunk is counted, when the progress asks to stop, or
+// when a failure report ends the program from the calling thread while
+// workers are busy (in-process runs only). The job's close then waits for
+// them to leave.
 class ClosingWork {
 public:
     explicit ClosingWork(SharedWork& work) : work_(work) {}
     ClosingWork(const ClosingWork&) = delete;
     ClosingWork& operator=(const ClosingWork&) = delete;
-    ~ClosingWork() {
+    ~ClosingWork() { close(); }
+    void close() {
         {
             std::lock_guard lock(work_.mutex);
             work_.closing.store(true);
@@ -159,7 +188,9 @@ public:
              CountedProgress& progress, std::int64_t r)
         : work_(work), workspace_(workspace), tally_(tally), progress_(progress), r_(r) {}
 
-    void collect() {
+    // Takes in the chunks done in order; false once the progress asked to
+    // stop, when the workers are told to drop what they decide.
+    bool collect() {
         while (collected_ < work_.produced.load() &&
                work_.ring[collected_ % chunks_in_flight].done.load()) {
             const Chunk& chunk = work_.ring[collected_ % chunks_in_flight];
@@ -167,14 +198,27 @@ public:
             reached_ += chunk.reached;
             ++collected_;
         }
-        progress_.reach(std::min(r_, rearrangements_ + 1));
+        if (!work_.cancelled.load() && rearrangements_ < r_ &&
+            !progress_.counted(rearrangements_)) {
+            work_.cancelled.store(true);
+        }
+        return !work_.cancelled.load();
     }
 
     // Decides a chunk, or else waits until the next chunk in order is done.
+    // While it decides, it asks the progress on before each rearrangement
+    // with the count collected, so that a stop is heard within one
+    // rearrangement however long the chunk.
     void help_or_wait() {
         const std::int64_t index = try_claim(work_);
         if (index >= 0) {
-            decide_chunk(work_, workspace_, tally_, index);
+            decide_chunk(work_, workspace_, tally_, index, [&] {
+                if (!work_.cancelled.load(std::memory_order_relaxed) &&
+                    !progress_.counted(rearrangements_)) {
+                    work_.cancelled.store(true);
+                }
+                return !work_.cancelled.load(std::memory_order_relaxed);
+            });
             return;
         }
         std::unique_lock lock(work_.mutex);
@@ -212,6 +256,42 @@ private:
     std::int32_t reached_ = 0;
 };
 
+// Hands out every chunk and collects them all; false when the progress
+// asked to stop.
+bool produce(SharedWork& work, UniformGenerator& generator, DecisionWorkspace& workspace,
+             Tally& tally, CountedProgress& progress, std::int64_t r, std::int64_t chunk_size) {
+    const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
+    Producer producer(work, workspace, tally, progress, r);
+    for (std::int64_t i = 0; i < chunk_count; ++i) {
+        for (;;) {
+            if (!producer.collect()) {
+                return false;
+            }
+            if (i - producer.collected() < chunks_in_flight) {
+                break;
+            }
+            producer.help_or_wait();
+        }
+        const auto count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
+        // Handed out before the generator moves on, so that a worker starts
+        // on it while this thread advances to the next one.
+        producer.hand_out(i, count, generator);
+        advance_uniform(generator, static_cast<std::uint64_t>(count) *
+                                       static_cast<std::uint64_t>(work.task.plan.s));
+    }
+    for (;;) {
+        if (!producer.collect()) {
+            return false;
+        }
+        if (producer.collected() == chunk_count) {
+            break;
+        }
+        producer.help_or_wait();
+    }
+    work.reached = producer.reached();
+    return true;
+}
+
 }  // namespace
 
 ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
@@ -226,39 +306,24 @@ ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
     // The calling thread's draw_and_decide counts into the tally too; the
     // chunks' counts replace what it added.
     const std::int32_t reached_before = tally.reached;
-    std::int32_t reached = 0;
-    int threads = 1;
+    ParallelOutcome outcome{true, false, 1};
     {
         ChunkJob job(*work);
-        const PoolRun run(job, workers, worker_stack_bytes);
-        const ClosingWork closing(*work);
-        threads += run.workers();
-
-        const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
-        Producer producer(*work, workspace, tally, progress, r);
-        producer.collect();
-        for (std::int64_t i = 0; i < chunk_count; ++i) {
-            for (producer.collect(); i - producer.collected() >= chunks_in_flight;
-                 producer.collect()) {
-                producer.help_or_wait();
-            }
-            const auto count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
-            // Handed out before the generator moves on, so that a worker
-            // starts on it while this thread advances to the next one.
-            producer.hand_out(i, count, generator);
-            advance_uniform(generator, static_cast<std::uint64_t>(count) *
-                                           static_cast<std::uint64_t>(task.plan.s));
-        }
-        for (producer.collect(); producer.collected() < chunk_count; producer.collect()) {
-            producer.help_or_wait();
-        }
-        reached = producer.reached();
+        OpenJob open(job, workers, worker_stack_bytes);
+        ClosingWork closing(*work);
+        outcome.cancelled = !produce(*work, generator, workspace, tally, progress, r, chunk_size);
+        closing.close();
+        open.close();
+        outcome.threads += open.helpers();
     }  // the workers have left and added their counts
-    tally.reached = reached_before + reached;
+    if (outcome.cancelled) {
+        return outcome;
+    }
+    tally.reached = reached_before + work->reached;
     for (std::size_t k = 0; k < tally.exactly.size(); ++k) {
         tally.exactly[k] += work->workers_tally.exactly[k];
     }
-    return {true, threads};
+    return outcome;
 }
 
 }  // namespace chiasm

@@ -18,8 +18,8 @@ namespace chiasm {
 // Told, in order, how many rearrangements have been counted.
 class CountedProgress {
 public:
-    // Rearrangements 1..t - 1 are counted; t <= r.
-    virtual void reach(std::int64_t t) = 0;
+    // Rearrangements 1..done are counted, done < r; false asks to stop.
+    virtual bool counted(std::int64_t done) = 0;
 
 protected:
     ~CountedProgress() = default;
@@ -35,15 +35,17 @@ inline constexpr std::int64_t draws_per_chunk = 1 << 13;
 inline constexpr std::int64_t min_parallel_chunks = 8;
 
 struct ParallelOutcome {
-    bool ran = false;  // false: no room for the shared state; nothing was drawn
-    int threads = 0;   // threads started, the calling one included
+    bool ran = false;        // false: no room for the shared state; nothing was drawn
+    bool cancelled = false;  // the progress asked to stop; the counts mean nothing
+    int threads = 0;         // threads that took part, the calling one included
 };
 
 // Decides r rearrangements of `task` from `generator`, in chunks of
 // `chunk_size`, with up to `workers` threads beside the calling one, which
 // decides too, in `workspace`. Adds every thread's counts to `tally`. Worker
 // threads that cannot be started or cannot get their own workspace leave
-// their share to the others.
+// their share to the others. A stop asked by `progress` is heard within a
+// chunk's time.
 ParallelOutcome decide_in_parallel(const DecisionTask& task, std::int32_t r,
                                    std::int64_t chunk_size, int workers,
                                    std::size_t worker_stack_bytes, UniformGenerator& generator,

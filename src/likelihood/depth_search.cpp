@@ -8,7 +8,7 @@ namespace chiasm {
 
 int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int element_count,
                   int search_depth, bool reuse_elements, LevelPositions& positions,
-                  ElementFlags& element_in_use, std::int64_t* steps) {
+                  ElementFlags& element_in_use, std::int64_t* steps, SearchCheck* check) {
     const int q = search_depth;
     auto& level = positions.entry;
     for (int f = 1; f <= element_count; ++f) {
@@ -26,6 +26,9 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
     };
     for (;;) {
         ++taken;
+        if (check != nullptr && taken % search_check_steps == 0 && !check->go_on()) {
+            return finish(0);
+        }
         const int a = level[g];
         const int e = x.label[a];
         // Level g must close before the right position of level g - 1; the

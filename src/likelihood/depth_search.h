@@ -20,12 +20,27 @@ struct ElementFlags {
     std::array<bool, max_elements + 1> in_use{};
 };
 
+// Asked now and then during a search whether to go on: a search of one
+// rearrangement may take minutes.
+class SearchCheck {
+public:
+    virtual bool go_on() = 0;
+
+protected:
+    ~SearchCheck() = default;
+};
+
+// Steps between two questions: well under a millisecond of searching.
+inline constexpr std::int64_t search_check_steps = std::int64_t{1} << 14;
+
 // The depth of the deepest mirrored structure that the branch-and-bound
 // search finds, in 1..search_depth. `positions.entry[2q+1]` must hold s + 1.
-// When `steps` is given it receives the number of search steps taken.
+// When `steps` is given it receives the number of search steps taken. When
+// `check` is given it is asked every search_check_steps steps, and a no
+// ends the search with 0.
 int deepest_level(const LabelSequence& rearrangement, const RemainingCountTable& table,
                   int element_count, int search_depth, bool reuse_elements,
                   LevelPositions& positions, ElementFlags& element_in_use,
-                  std::int64_t* steps = nullptr);
+                  std::int64_t* steps = nullptr, SearchCheck* check = nullptr);
 
 }  // namespace chiasm

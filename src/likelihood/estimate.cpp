@@ -1,6 +1,6 @@
 // The Monte Carlo estimate of the reordering likelihood L: the loop over
-// the rearrangements, on one thread or through the chunk engine, and its
-// progress display.
+// the rearrangements, on one thread or through the chunk engine, with its
+// progress told as counts.
 #include "likelihood/estimate.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "likelihood/chunk_engine.h"
 #include "likelihood/decision_task.h"
@@ -17,31 +16,38 @@
 #include "likelihood/rearrangement.h"
 #include "likelihood/settled_answer.h"
 #include "likelihood/storage.h"
-#include "likelihood/usable_cpus.h"
-#include "likelihood/worker_pool.h"
+#include "runtime/usable_cpus.h"
+#include "runtime/worker_pool.h"
 
 namespace chiasm {
 
 namespace {
 
-constexpr std::string_view progress_header = "Calculating... Type control-C to quit.";
-constexpr std::string_view progress_ruler = "|---------|---------|---------|---------|";
-constexpr std::string_view progress_mark = "x";
-
-// Writes the marks due up to and including rearrangement t.
-class MarkWriter final : public CountedProgress {
+// The caller's progress, where there is one, as the loops below tell it;
+// once it has asked to stop, every later count is answered no at once.
+class Reporter final : public CountedProgress {
 public:
-    MarkWriter(TextOutput& progress, std::int64_t r) : progress_(progress), r_(r) {}
-    void reach(std::int64_t t) override {
-        for (const std::int64_t due = marks_before(t, r_); written_ < due; ++written_) {
-            progress_.write_text(progress_mark);
+    Reporter(WorkProgress* progress, std::int64_t r) : progress_(progress), r_(r) {}
+
+    bool counted(std::int64_t done) override {
+        if (progress_ != nullptr && !stopped_ &&
+            !progress_->advanced(static_cast<std::uint64_t>(done),
+                                 static_cast<std::uint64_t>(r_))) {
+            stopped_ = true;
+        }
+        return !stopped_;
+    }
+    // The normal end, told once.
+    void finish() {
+        if (progress_ != nullptr) {
+            progress_->advanced(static_cast<std::uint64_t>(r_), static_cast<std::uint64_t>(r_));
         }
     }
 
 private:
-    TextOutput& progress_;
+    WorkProgress* progress_;
     std::int64_t r_;
-    std::int64_t written_ = 0;
+    bool stopped_ = false;
 };
 
 // ------------------------------------------------------------ reference
@@ -55,55 +61,101 @@ struct ReferenceStorage {
     ElementFlags element_in_use;
 };
 
-void run_reference(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
-                   ReferenceStorage& storage, MarkWriter& marks, DepthHistogram& histogram) {
+// A search of one rearrangement may take minutes: it asks the progress on
+// as it goes, with the count before it.
+class ReferenceCheck final : public SearchCheck {
+public:
+    explicit ReferenceCheck(Reporter& reporter) : reporter_(reporter) {}
+    bool go_on() override { return reporter_.counted(done); }
+    std::int64_t done = 0;
+
+private:
+    Reporter& reporter_;
+};
+
+// False when the progress asked to stop.
+bool run_reference(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
+                   ReferenceStorage& storage, Reporter& reporter, DepthHistogram& histogram) {
     const int q = chiasm.search_depth;
     storage.positions.entry[static_cast<std::size_t>(q) * 2 + 1] = chiasm.s + 1;
+    ReferenceCheck check(reporter);
     for (std::int64_t t = 1; t <= r; ++t) {
-        marks.reach(t);
+        if (!reporter.counted(t - 1)) {
+            return false;
+        }
         rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, generator,
                   storage.rearrangement, storage.table);
-        ++histogram.exactly[static_cast<std::size_t>(
-            deepest_level(storage.rearrangement, storage.table, chiasm.elements, q,
-                          chiasm.reuse_elements, storage.positions, storage.element_in_use))];
+        check.done = t - 1;
+        const int depth = deepest_level(storage.rearrangement, storage.table, chiasm.elements, q,
+                                        chiasm.reuse_elements, storage.positions,
+                                        storage.element_in_use, nullptr, &check);
+        if (depth == 0) {
+            return false;
+        }
+        ++histogram.exactly[static_cast<std::size_t>(depth)];
     }
+    return true;
 }
 
 // ------------------------------------------------------------ settled
 
-// Moves the generator on as r rearrangements would, s draws each, and
-// writes the marks where they fall, without building any rearrangement.
-void advance_settled(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
-                     MarkWriter& marks) {
-    // Marks change only at multiples of the interval, or at any t below 40.
-    const std::int64_t step = std::max<std::int64_t>(1, r / marks_per_ruler);
+// Where only the generator moves, the progress is told at every multiple
+// of r div 40 rearrangements (at every one below 40), as the other paths
+// tell it before every rearrangement, so that a display in fortieths sees
+// each of its moments; and in between after every piece of this many draws,
+// a few milliseconds, so that a stop is heard at once.
+constexpr std::int64_t settled_report_parts = 40;
+constexpr std::int64_t settled_piece_draws = std::int64_t{1} << 20;
+
+// The first rearrangement after t at which the settled path tells its
+// progress: the next multiple of `step`, no more than `piece` on, and at
+// most r + 1. In 64 bits: r + 1 passes the 32 bits of r.
+std::int64_t next_settled_report(std::int64_t t, std::int64_t r, std::int64_t step,
+                                 std::int64_t piece) {
+    return std::min({r + 1, (t / step + 1) * step, t + piece});
+}
+
+// Moves the generator on as r rearrangements would, s draws each, telling
+// the progress as it goes, without building any rearrangement. False when
+// the progress asked to stop.
+bool advance_settled(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
+                     Reporter& reporter) {
+    const std::int64_t step = std::max<std::int64_t>(1, r / settled_report_parts);
+    const std::int64_t piece = std::max<std::int64_t>(1, settled_piece_draws / chiasm.s);
     for (std::int64_t t = 1; t <= r;) {
-        marks.reach(t);
-        const std::int64_t next = std::min<std::int64_t>(r + 1, (t / step + 1) * step);
+        if (!reporter.counted(t - 1)) {
+            return false;
+        }
+        const std::int64_t next = next_settled_report(t, r, step, piece);
         advance_uniform(
             generator, static_cast<std::uint64_t>(next - t) * static_cast<std::uint64_t>(chiasm.s));
         t = next;
     }
+    return true;
 }
 
 // ------------------------------------------------------------ fast
 
-// Rearrangements first..r on this thread alone.
-void run_fast_alone(const DecisionTask& task, std::int64_t first, std::int32_t r,
+// Rearrangements first..r on this thread alone; false when the progress
+// asked to stop.
+bool run_fast_alone(const DecisionTask& task, std::int64_t first, std::int32_t r,
                     UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
-                    MarkWriter& marks) {
+                    Reporter& reporter) {
     for (std::int64_t t = first; t <= r; ++t) {
-        marks.reach(t);
+        if (!reporter.counted(t - 1)) {
+            return false;
+        }
         draw_and_decide(workspace, task, generator, tally);
     }
+    return true;
 }
 
-// The marks of rearrangements counted after the first `offset`.
+// The progress of rearrangements counted after the first `offset`.
 class OffsetProgress final : public CountedProgress {
 public:
     OffsetProgress(CountedProgress& progress, std::int64_t offset)
         : progress_(progress), offset_(offset) {}
-    void reach(std::int64_t t) override { progress_.reach(offset_ + t); }
+    bool counted(std::int64_t done) override { return progress_.counted(offset_ + done); }
 
 private:
     CountedProgress& progress_;
@@ -127,50 +179,62 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// How the fast path went: the threads that took part, the calling one
+// included, and whether the progress asked to stop.
+struct FastOutcome {
+    int threads = 1;
+    bool cancelled = false;
+};
+
+FastOutcome alone(const DecisionTask& task, std::int64_t first, std::int32_t r,
+                  UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
+                  Reporter& reporter) {
+    return {1, !run_fast_alone(task, first, r, generator, workspace, tally, reporter)};
+}
+
 // The fast path with a thread count left to the estimate: alone for the
-// probe, then shared among the CPUs only if the rest is worth it. Returns
-// the threads that took part, the calling one included.
-int run_fast_automatic(const DecisionTask& task, std::int32_t r, const EstimateOptions& options,
-                       UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
-                       MarkWriter& marks) {
+// probe, then shared among the CPUs only if the rest is worth it.
+FastOutcome run_fast_automatic(const DecisionTask& task, std::int32_t r,
+                               const EstimateOptions& options, UniformGenerator& generator,
+                               DecisionWorkspace& workspace, Tally& tally, Reporter& reporter) {
     const int cpus = usable_cpu_count();
     std::int64_t t = 1;
     if (cpus > 1) {
         const auto start = std::chrono::steady_clock::now();
         double elapsed = 0;
         for (; t <= r && elapsed < probe_seconds; ++t) {
-            marks.reach(t);
+            if (!reporter.counted(t - 1)) {
+                return {1, true};
+            }
             draw_and_decide(workspace, task, generator, tally);
             elapsed = seconds_since(start);
         }
         const double per_rearrangement = elapsed / static_cast<double>(t - 1);
         const std::int64_t left = r - (t - 1);
         const double worth =
-            pool_threads() >= cpus - 1 ? worth_waking_seconds : worth_starting_seconds;
+            process_pool().threads() >= cpus - 1 ? worth_waking_seconds : worth_starting_seconds;
         if (static_cast<double>(left) * per_rearrangement >= worth) {
             const auto chunk_size = std::max<std::int64_t>(
                 1, static_cast<std::int64_t>(chunk_seconds / per_rearrangement));
-            OffsetProgress shared_marks(marks, t - 1);
-            const ParallelOutcome outcome = decide_in_parallel(
-                task, static_cast<std::int32_t>(left), chunk_size, cpus - 1,
-                options.worker_stack_bytes, generator, workspace, tally, shared_marks);
+            OffsetProgress shared(reporter, t - 1);
+            const ParallelOutcome outcome =
+                decide_in_parallel(task, static_cast<std::int32_t>(left), chunk_size, cpus - 1,
+                                   options.worker_stack_bytes, generator, workspace, tally, shared);
             if (outcome.ran) {
-                return outcome.threads;
+                return {outcome.threads, outcome.cancelled};
             }
         }
     }
-    run_fast_alone(task, t, r, generator, workspace, tally, marks);
-    return 1;
+    return alone(task, t, r, generator, workspace, tally, reporter);
 }
 
 // The fast path: with a thread count given, shared whenever there are
-// enough chunks for it; else as run_fast_automatic decides. Returns the
-// threads that took part.
-int run_fast(const DecisionTask& task, std::int32_t r, const EstimateOptions& options,
-             UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
-             MarkWriter& marks) {
+// enough chunks for it; else as run_fast_automatic decides.
+FastOutcome run_fast(const DecisionTask& task, std::int32_t r, const EstimateOptions& options,
+                     UniformGenerator& generator, DecisionWorkspace& workspace, Tally& tally,
+                     Reporter& reporter) {
     if (options.threads <= 0) {
-        return run_fast_automatic(task, r, options, generator, workspace, tally, marks);
+        return run_fast_automatic(task, r, options, generator, workspace, tally, reporter);
     }
     const std::int64_t chunk_size = std::max<std::int64_t>(1, draws_per_chunk / task.plan.s);
     if (options.threads > 1 && r >= min_parallel_chunks * chunk_size) {
@@ -178,13 +242,12 @@ int run_fast(const DecisionTask& task, std::int32_t r, const EstimateOptions& op
         // others decide.
         const ParallelOutcome outcome =
             decide_in_parallel(task, r, chunk_size, options.threads - 1, options.worker_stack_bytes,
-                               generator, workspace, tally, marks);
+                               generator, workspace, tally, reporter);
         if (outcome.ran) {
-            return outcome.threads;
+            return {outcome.threads, outcome.cancelled};
         }
     }
-    run_fast_alone(task, 1, r, generator, workspace, tally, marks);
-    return 1;
+    return alone(task, 1, r, generator, workspace, tally, reporter);
 }
 
 void fill_at_least(DepthHistogram& histogram, int q) {
@@ -197,18 +260,46 @@ void fill_at_least(DepthHistogram& histogram, int q) {
     }
 }
 
-}  // namespace
-
-std::int64_t marks_before(std::int64_t t, std::int64_t r) {
-    const std::int64_t interval = r / marks_per_ruler;
-    if (interval > 0) {
-        return t / interval;
+// Runs the estimate's one path: the settled answer, the reference, or the
+// fast path. Fills the count, the histogram where there is one, and the
+// threads; false when the progress asked to stop.
+bool run_path(const Chiasm& chiasm, std::int32_t r, UniformGenerator& generator,
+              const EstimateOptions& options, SettledAnswer settled, ReferenceStorage* reference,
+              DecisionWorkspace* workspace, Reporter& reporter, ReorderingEstimate& estimate) {
+    DepthHistogram& histogram = estimate.histogram;
+    if (settled != SettledAnswer::depends) {
+        estimate.reached = settled == SettledAnswer::always ? r : 0;
+        return advance_settled(chiasm, r, generator, reporter);
     }
-    return marks_per_ruler * t / r;
+    if (reference != nullptr) {
+        const bool finished = run_reference(chiasm, r, generator, *reference, reporter, histogram);
+        estimate.reached = 0;
+        for (int k = chiasm.target_levels; k <= chiasm.search_depth; ++k) {
+            estimate.reached += histogram.exactly[static_cast<std::size_t>(k)];
+        }
+        estimate.has_histogram = true;
+        return finished;
+    }
+    const DrawPlan plan = make_draw_plan(chiasm);
+    prepare_workspace(*workspace, plan);
+    const DecisionTask task{plan, chiasm.target_levels, chiasm.search_depth, chiasm.reuse_elements,
+                            options.histogram};
+    Tally tally;
+    const FastOutcome outcome = run_fast(task, r, options, generator, *workspace, tally, reporter);
+    estimate.threads = outcome.threads;
+    estimate.reached = tally.reached;
+    if (options.histogram) {
+        std::copy(tally.exactly.begin(), tally.exactly.end(), histogram.exactly.begin());
+        estimate.has_histogram = true;
+    }
+    return !outcome.cancelled;
 }
 
+}  // namespace
+
 ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int32_t r,
-                                                  UniformGenerator& generator, TextOutput& progress,
+                                                  UniformGenerator& generator,
+                                                  WorkProgress* progress,
                                                   const EstimateOptions& options) {
     assert(r >= 1 && chiasm.s >= 2 && chiasm.s <= max_occurrences);
     assert(chiasm.target_levels >= 1 && chiasm.target_levels <= chiasm.search_depth);
@@ -219,8 +310,8 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
     estimate.rearrangements = r;
     estimate.threads = 1;
 
-    // All working storage comes first, so that without it nothing is
-    // written and the generator has not moved.
+    // All working storage comes first, so that without it no progress is
+    // told and the generator has not moved.
     // A settled answer needs none.
     const SettledAnswer settled = options.method == SearchMethod::fast && !options.histogram
                                       ? settled_answer(chiasm)
@@ -237,38 +328,19 @@ ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int
         return estimate;
     }
 
-    progress.write_line(progress_header);
-    progress.write_line(progress_ruler);
-    MarkWriter marks(progress, r);
-    DepthHistogram& histogram = estimate.histogram;
-    if (settled != SettledAnswer::depends) {
-        advance_settled(chiasm, r, generator, marks);
-        estimate.reached = settled == SettledAnswer::always ? r : 0;
-    } else if (reference) {
-        run_reference(chiasm, r, generator, *reference, marks, histogram);
+    Reporter reporter(progress, r);
+    if (!reporter.counted(0) || !run_path(chiasm, r, generator, options, settled, reference.get(),
+                                          workspace.get(), reporter, estimate)) {
+        estimate.status = EstimateStatus::cancelled;
         estimate.reached = 0;
-        for (int k = chiasm.target_levels; k <= chiasm.search_depth; ++k) {
-            estimate.reached += histogram.exactly[static_cast<std::size_t>(k)];
-        }
-        estimate.has_histogram = true;
-    } else {
-        const DrawPlan plan = make_draw_plan(chiasm);
-        prepare_workspace(*workspace, plan);
-        const DecisionTask task{plan, chiasm.target_levels, chiasm.search_depth,
-                                chiasm.reuse_elements, options.histogram};
-        Tally tally;
-        estimate.threads = run_fast(task, r, options, generator, *workspace, tally, marks);
-        estimate.reached = tally.reached;
-        if (options.histogram) {
-            std::copy(tally.exactly.begin(), tally.exactly.end(), histogram.exactly.begin());
-            estimate.has_histogram = true;
-        }
+        estimate.has_histogram = false;
+        estimate.histogram = {};
+        return estimate;
     }
     if (estimate.has_histogram) {
-        fill_at_least(histogram, chiasm.search_depth);
+        fill_at_least(estimate.histogram, chiasm.search_depth);
     }
-    marks.reach(r);
-    progress.write_line(progress_mark);
+    reporter.finish();
 
     const double count = static_cast<double>(estimate.reached);
     const double rearrangements = static_cast<double>(r);

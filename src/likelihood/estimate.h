@@ -1,23 +1,19 @@
 // The Monte Carlo estimate of the reordering likelihood L: r random
 // rearrangements of a chiasm, each searched for the deepest mirrored
-// structure, with the progress display of the dialogue.
+// structure, with its progress told as counts.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "console/text_output.h"
 #include "likelihood/chiasm.h"
 #include "likelihood/generator.h"
 #include "likelihood/likelihood_result.h"
 #include "likelihood/limits.h"
+#include "likelihood/work_progress.h"
 
 namespace chiasm {
-
-// The progress display's marks across its ruler, each for 1/40 of the
-// rearrangements: what front ends that show their own progress count in.
-inline constexpr std::int64_t marks_per_ruler = 40;
 
 enum class SearchMethod {
     reference,  // deepest_level on every rearrangement, step for step
@@ -37,7 +33,8 @@ struct EstimateOptions {
     // r above this runs as this many, so that an arbitrary answer in an
     // in-process fuzzer cannot keep one input busy for hours. 0: no cap.
     std::int32_t rearrangement_cap = 0;
-    // Stack of each worker thread; 0: the platform's default.
+    // Stack of each worker thread this estimate starts (the pool's threads
+    // keep theirs from job to job); 0: the platform's default.
     std::size_t worker_stack_bytes = 0;
 };
 
@@ -48,7 +45,8 @@ struct DepthHistogram {
 
 enum class EstimateStatus {
     done,
-    out_of_memory,  // no room for the working storage; nothing was written or drawn
+    out_of_memory,  // no room for the working storage; no progress told, nothing drawn
+    cancelled,      // the progress asked to stop; no result, the generator moved on
 };
 
 struct ReorderingEstimate {
@@ -58,20 +56,23 @@ struct ReorderingEstimate {
     std::int32_t reached = 0;         // K(T)
     bool has_histogram = false;
     DepthHistogram histogram;
-    int threads = 0;  // threads started, the calling one included
+    int threads = 0;  // threads that took part, the calling one included
 };
 
-// Runs r >= 1 rearrangements of `chiasm` from `generator`, writing the
-// progress display to `progress`. Every thread count gives the same bytes
-// and leaves the generator in the same state.
+// Runs r >= 1 rearrangements of `chiasm` from `generator`. Every thread
+// count gives the same result and leaves the generator in the same state.
+//
+// `progress`, where not null, is told advanced(0, r) once the working
+// storage is in hand and before the first draw; then, with the count so
+// far, as rearrangements are counted: on one thread before each one is
+// drawn (where only the generator moves, at every multiple of r div 40, at
+// every one below 40 rearrangements, and in between every few
+// milliseconds), shared among threads as the chunks complete in order; and
+// advanced(r, r) once at a normal end. The count never falls and may be
+// told more than once.
 ReorderingEstimate estimate_reordering_likelihood(const Chiasm& chiasm, std::int32_t r,
-                                                  UniformGenerator& generator, TextOutput& progress,
+                                                  UniformGenerator& generator,
+                                                  WorkProgress* progress,
                                                   const EstimateOptions& options = {});
-
-// Marks written in all before rearrangement t is drawn (t = 1..r), the
-// closing mark not counted. From 40 rearrangements up a mark falls on every
-// multiple of r div 40; below that the interval would be 0, so the marks are
-// spread to reach floor(40 t / r), filling the ruler for every such r.
-std::int64_t marks_before(std::int64_t t, std::int64_t r);
 
 }  // namespace chiasm

@@ -4,29 +4,28 @@
 // once. Without reuse the depth of a prefix never falls as it grows, so a
 // prefix that already reaches the target settles all its completions at
 // once. The work is split into subtrees of a short common prefix, taken by
-// one thread per CPU.
+// the calling thread and the helpers of a pool job, one thread per CPU.
 #include "likelihood/exact_count.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "likelihood/decision_workspace.h"
 #include "likelihood/fast_decision.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/storage.h"
-#include "likelihood/usable_cpus.h"
+#include "runtime/usable_cpus.h"
+#include "runtime/worker_pool.h"
 
 namespace chiasm {
 
@@ -39,7 +38,11 @@ constexpr std::size_t subtrees_per_thread = 256;
 // A prefix is checked only with this many positions still to fill: nearer
 // the leaves a check costs about what it can save.
 constexpr int prune_remaining = 4;
-constexpr auto progress_interval = std::chrono::milliseconds(100);
+// The progress is told at least this often, and a stop heard as soon.
+constexpr auto progress_interval = std::chrono::milliseconds(50);
+// Nodes visited between two looks at the stop flag (and, on the calling
+// thread, at the clock): well under a millisecond of counting.
+constexpr std::uint64_t nodes_between_looks = 1024;
 
 // The chiasm with its elements sorted by count, so that each class of equal
 // counts is one range of labels.
@@ -165,15 +168,67 @@ void for_each_child(const Node& node, const CountPlan& plan, Visit&& visit) {
     }
 }
 
-// One thread's counting: its two workspaces and its sums.
+struct SharedCount {
+    SharedCount(const CountPlan& plan, const std::vector<Node>& subtrees)
+        : plan(plan), subtrees(subtrees) {}
+
+    const CountPlan& plan;
+    const std::vector<Node>& subtrees;
+    std::atomic<std::size_t> next{0};      // the next subtree to claim
+    std::atomic<std::size_t> finished{0};  // subtrees counted, or dropped after a stop
+    std::atomic<std::uint64_t> reached{0};
+    std::atomic<std::uint64_t> settled{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable all_finished;
+};
+
+// The calling thread's look at the clock: the progress told every
+// progress_interval, from this thread only.
+class Watch {
+public:
+    Watch(WorkProgress* progress, std::uint64_t total) : progress_(progress), total_(total) {}
+
+    // False when the progress asked to stop.
+    bool look(const SharedCount& shared) {
+        if (progress_ == nullptr) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - told_ < progress_interval) {
+            return true;
+        }
+        told_ = now;
+        return progress_->advanced(shared.settled.load(), total_);
+    }
+
+private:
+    WorkProgress* progress_;
+    std::uint64_t total_;
+    std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
+};
+
+// One thread's counting: its two workspaces, its sums not yet added to the
+// shared ones, and, on the calling thread, the watch.
 class Counter {
 public:
-    Counter(const CountPlan& plan, DecisionWorkspace& leaf, DecisionWorkspace& prefix)
-        : plan_(plan), leaf_(leaf), prefix_(prefix) {
+    Counter(SharedCount& shared, DecisionWorkspace& leaf, DecisionWorkspace& prefix, Watch* watch)
+        : shared_(shared), plan_(shared.plan), leaf_(leaf), prefix_(prefix), watch_(watch) {
         prepare_workspace(leaf_, plan_.draw);
     }
 
+    void count_subtree(const Node& node) {
+        if (!stopped_) {
+            count(node);
+            add_to_shared();
+        }
+    }
+
+private:
     void count(const Node& node) {
+        if (stopped_ || (++visits_ % nodes_between_looks == 0 && !go_on())) {
+            return;
+        }
         if (node.length == plan_.s) {
             load_labels(leaf_, node.label.data());
             reached_ += reaches_target(leaf_, plan_.target, plan_.reuse) ? 1 : 0;
@@ -191,10 +246,23 @@ public:
         for_each_child(node, plan_, [this](const Node& child) { count(child); });
     }
 
-    std::uint64_t reached() const { return reached_; }
-    std::uint64_t settled() const { return settled_; }
+    // A subtree may take long: its counts so far are shared, and the count
+    // stops once asked to.
+    bool go_on() {
+        add_to_shared();
+        if (watch_ != nullptr && !watch_->look(shared_)) {
+            shared_.stop.store(true);
+        }
+        stopped_ = shared_.stop.load(std::memory_order_relaxed);
+        return !stopped_;
+    }
 
-private:
+    void add_to_shared() {
+        shared_.reached += reached_;
+        shared_.settled += settled_;
+        reached_ = settled_ = 0;
+    }
+
     // Whether the filled positions alone hold a nesting of the target.
     bool prefix_reaches(const Node& node) {
         LabelSequence labels;
@@ -212,11 +280,15 @@ private:
         return reaches_target(prefix_, plan_.target, false);
     }
 
+    SharedCount& shared_;
     const CountPlan& plan_;
     DecisionWorkspace& leaf_;
     DecisionWorkspace& prefix_;
+    Watch* watch_;
     std::uint64_t reached_ = 0;
     std::uint64_t settled_ = 0;
+    std::uint64_t visits_ = 0;
+    bool stopped_ = false;
 };
 
 // The subtrees to hand out: every canonical prefix of one length, the
@@ -233,41 +305,54 @@ std::vector<Node> split(const CountPlan& plan, std::size_t wanted) {
     return level;
 }
 
-struct SharedCount {
-    const CountPlan* plan = nullptr;
-    const std::vector<Node>* subtrees = nullptr;
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::uint64_t> reached{0};
-    std::atomic<std::uint64_t> settled{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
-};
-
-// `alone`: the progress to tell between subtrees, where this is the only
-// counting thread (null where the calling thread waits and tells it).
-void count_subtrees(SharedCount& shared, CountProgress* alone) {
-    Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
-    Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
-    if (leaf && prefix) {
-        Counter counter(*shared.plan, *leaf, *prefix);
-        auto told = std::chrono::steady_clock::now();
-        for (std::size_t i; (i = shared.next.fetch_add(1)) < shared.subtrees->size();) {
-            const std::uint64_t reached = counter.reached(), settled = counter.settled();
-            counter.count((*shared.subtrees)[i]);
-            shared.reached += counter.reached() - reached;
-            shared.settled += counter.settled() - settled;
-            if (alone != nullptr && std::chrono::steady_clock::now() - told >= progress_interval) {
-                alone->settled(shared.settled.load());
-                told = std::chrono::steady_clock::now();
-            }
+// Claims subtrees until none is left, counting each while no stop was
+// asked and dropping it after.
+void count_subtrees(SharedCount& shared, Counter& counter) {
+    const std::size_t size = shared.subtrees.size();
+    for (std::size_t i; (i = shared.next.fetch_add(1)) < size;) {
+        counter.count_subtree(shared.subtrees[i]);
+        if (shared.finished.fetch_add(1) + 1 == size) {
+            const std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.all_finished.notify_all();
         }
     }
-    // Without memory for its workspaces a thread counts nothing: the others
-    // take its share.
-    const std::lock_guard<std::mutex> lock(shared.mutex);
-    --shared.running;
-    shared.finished.notify_all();
+}
+
+// A helper's share, in workspaces of its own. Without memory for them a
+// helper counts nothing: the others take its share.
+class CountJob final : public PoolJob {
+public:
+    explicit CountJob(SharedCount& shared) : shared_(shared) {}
+
+    void work(int) override {
+        if (shared_.next.load() >= shared_.subtrees.size()) {
+            return;  // joined too late to take any
+        }
+        const Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
+        const Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
+        if (leaf && prefix) {
+            Counter counter(shared_, *leaf, *prefix, nullptr);
+            count_subtrees(shared_, counter);
+        }
+    }
+
+private:
+    SharedCount& shared_;
+};
+
+// Waits until the helpers have counted their last subtrees, telling the
+// progress meanwhile.
+void wait_for_subtrees(SharedCount& shared, Watch& watch) {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    while (!shared.all_finished.wait_for(lock, progress_interval, [&] {
+        return shared.finished.load() >= shared.subtrees.size();
+    })) {
+        lock.unlock();
+        if (!watch.look(shared)) {
+            shared.stop.store(true);
+        }
+        lock.lock();
+    }
 }
 
 }  // namespace
@@ -293,7 +378,7 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
     return count;
 }
 
-ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress* progress,
+ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* progress,
                                             const ExactOptions& options) {
     ExactLikelihood result;
     const ArrangementCount total = distinct_arrangements(chiasm);
@@ -304,63 +389,50 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress*
     result.arrangements = total.exact;
     const CountPlan plan = make_plan(chiasm);
     const int threads = std::max(1, options.threads > 0 ? options.threads : usable_cpu_count());
-    // One thread counts on the calling one, which then tells the progress
-    // between subtrees: no thread is started, so the count also runs where
-    // there are none (the WebAssembly build).
-    const std::vector<Node> subtrees =
-        split(plan, subtrees_per_thread * static_cast<std::size_t>(threads));
-
-    SharedCount shared;
-    shared.plan = &plan;
-    shared.subtrees = &subtrees;
-    std::vector<std::thread> crew;
-    // Room for every handle first, so that a thread that cannot start
-    // (no thread or no memory for it) leaves the started ones joinable.
-    try {
-        crew.reserve(threads > 1 ? static_cast<std::size_t>(threads) : 0);
-    } catch (const std::bad_alloc&) {
-        // no room: no thread starts, and the calling one does all the work
-    }
-    for (int t = 0; threads > 1 && t < static_cast<int>(crew.capacity()) && t < threads; ++t) {
-        try {
-            {
-                const std::lock_guard<std::mutex> lock(shared.mutex);
-                ++shared.running;
-            }
-            crew.emplace_back(count_subtrees, std::ref(shared), nullptr);
-        } catch (const std::exception&) {  // std::system_error or std::bad_alloc
-            const std::lock_guard<std::mutex> lock(shared.mutex);
-            --shared.running;  // fewer threads count the same
-            break;
-        }
-    }
-    if (crew.empty()) {
-        ++shared.running;
-        count_subtrees(shared, progress);
-    }
-    {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        while (!shared.finished.wait_for(lock, progress_interval,
-                                         [&] { return shared.running == 0; })) {
-            if (progress != nullptr) {
-                lock.unlock();
-                progress->settled(shared.settled.load());
-                lock.lock();
-            }
-        }
-    }
-    for (std::thread& thread : crew) {
-        thread.join();
-    }
-    result.threads = std::max<int>(1, static_cast<int>(crew.size()));
-    if (shared.settled.load() != result.arrangements) {
-        // Every thread lacked memory for its workspaces.
+    // The calling thread counts too, and tells the progress: with one
+    // thread no job is opened, so the count also runs where no thread can
+    // start (the WebAssembly build).
+    const Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
+    const Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
+    if (!leaf || !prefix) {
         result.status = ExactStatus::out_of_memory;
         return result;
     }
+    if (progress != nullptr && !progress->advanced(0, result.arrangements)) {
+        result.status = ExactStatus::cancelled;
+        return result;
+    }
+    const std::vector<Node> subtrees =
+        split(plan, subtrees_per_thread * static_cast<std::size_t>(threads));
+
+    SharedCount shared(plan, subtrees);
+    bool cancelled = false;
+    {
+        CountJob job(shared);
+        OpenJob open(job, threads - 1);
+        // However this thread leaves (a progress that ends the program by
+        // throwing, in-process), the helpers stop before the job closes.
+        struct StopOnLeaving {
+            std::atomic<bool>& stop;
+            ~StopOnLeaving() { stop.store(true); }
+        } const stopping{shared.stop};
+        Watch watch(progress, result.arrangements);
+        Counter counter(shared, *leaf, *prefix, &watch);
+        count_subtrees(shared, counter);
+        wait_for_subtrees(shared, watch);
+        open.close();
+        result.threads = 1 + open.helpers();
+        cancelled = shared.stop.load();
+    }
+    if (cancelled) {
+        result.status = ExactStatus::cancelled;
+        return result;
+    }
+    // The calling thread had its workspaces, so every subtree was counted.
+    assert(shared.settled.load() == result.arrangements);
     result.reached = shared.reached.load();
     if (progress != nullptr) {
-        progress->settled(result.arrangements);
+        progress->advanced(result.arrangements, result.arrangements);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "likelihood/chiasm.h"
+#include "likelihood/work_progress.h"
 
 namespace chiasm {
 
@@ -19,16 +20,6 @@ struct ArrangementCount {
 };
 ArrangementCount distinct_arrangements(const Chiasm& chiasm);
 
-// Told the arrangements settled so far, now and then, from the calling
-// thread only.
-class CountProgress {
-public:
-    virtual void settled(std::uint64_t arrangements) = 0;
-
-protected:
-    ~CountProgress() = default;
-};
-
 struct ExactOptions {
     int threads = 0;  // 0: one per CPU this process may run on
 };
@@ -37,16 +28,21 @@ enum class ExactStatus {
     done,
     out_of_memory,  // no room for the working storage; nothing was counted
     too_many,       // the arrangements do not fit in 64 bits
+    cancelled,      // the progress asked to stop; no result
 };
 
 struct ExactLikelihood {
     ExactStatus status = ExactStatus::done;
     std::uint64_t reached = 0;       // arrangements whose depth reaches the target
     std::uint64_t arrangements = 0;  // all of them: L = reached / arrangements
-    int threads = 0;
+    int threads = 0;                 // threads that took part, the calling one included
 };
 
-ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, CountProgress* progress,
+// Counts every distinct arrangement. `progress`, where not null, is told
+// the arrangements settled so far, from the calling thread only: 0 before
+// the count starts, then at least every 0.1 s, and all of them once at a
+// normal end. A stop it asks for ends every counting thread within 0.1 s.
+ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* progress,
                                             const ExactOptions& options = {});
 
 }  // namespace chiasm

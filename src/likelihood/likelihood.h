@@ -1,10 +1,9 @@
 // Likelihood computations: the uniform generator, random rearrangements,
 // the search for the deepest mirrored structure with the estimate of the
-// reordering likelihood L, L in closed form and counted exactly, and the
-// chiastic likelihood P.
+// reordering likelihood L, L in closed form and counted exactly, the
+// chiastic likelihood P, and the progress the long ones report.
 #pragma once
 
-#include "console/text_output.h"
 #include "likelihood/chiasm.h"
 #include "likelihood/chiastic_likelihood.h"
 #include "likelihood/closed_form.h"
@@ -15,3 +14,4 @@
 #include "likelihood/likelihood_result.h"
 #include "likelihood/limits.h"
 #include "likelihood/rearrangement.h"
+#include "likelihood/work_progress.h"

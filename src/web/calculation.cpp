@@ -1,6 +1,8 @@
 #include "web/calculation.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "batch/output_format.h"
@@ -14,33 +16,39 @@ namespace chiasm::web {
 
 namespace {
 
-// The estimate's progress display read as marks; the two header lines and
-// the closing mark are lines, the marks between them open pieces.
-class MarkCounter final : public TextOutput {
+// Steps in which an estimate's progress reaches the page: the estimate
+// tells it far more often than a bar could show.
+constexpr std::uint64_t estimate_steps = 40;
+
+// An estimate's rearrangements drawn, passed on at each step.
+class MarkCounter final : public chiasm::WorkProgress {
 public:
-    MarkCounter(WorkProgress& progress, double r) : progress_(progress), r_(r) {}
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {
-        ++marks_;
-        progress_.advanced(r_ * marks_ / static_cast<double>(marks_per_ruler), r_);
+    explicit MarkCounter(web::WorkProgress& progress) : progress_(progress) {}
+    bool advanced(std::uint64_t done, std::uint64_t total) override {
+        const std::uint64_t step = std::max<std::uint64_t>(1, total / estimate_steps);
+        if (done >= told_ + step || (done == total && told_ < total)) {
+            told_ = done;
+            progress_.advanced(static_cast<double>(done), static_cast<double>(total));
+        }
+        return true;
     }
 
 private:
-    WorkProgress& progress_;
-    double r_;
-    double marks_ = 0;
+    web::WorkProgress& progress_;  // the page's; the base's name is the library's
+    std::uint64_t told_ = 0;       // the count last passed on
 };
 
-class SettledCounter final : public CountProgress {
+// An exact count's arrangements settled, told a few times a second.
+class SettledCounter final : public chiasm::WorkProgress {
 public:
-    SettledCounter(WorkProgress& progress, double total) : progress_(progress), total_(total) {}
-    void settled(std::uint64_t arrangements) override {
-        progress_.advanced(static_cast<double>(arrangements), total_);
+    explicit SettledCounter(web::WorkProgress& progress) : progress_(progress) {}
+    bool advanced(std::uint64_t done, std::uint64_t total) override {
+        progress_.advanced(static_cast<double>(done), static_cast<double>(total));
+        return true;
     }
 
 private:
-    WorkProgress& progress_;
-    double total_;
+    web::WorkProgress& progress_;
 };
 
 void write_value(JsonWriter& json, std::string_view name, double value) {
@@ -82,12 +90,14 @@ std::string calculate_json(const WebFields& fields, WorkProgress& progress) {
         return json.text();
     }
     const batch::ChiasmRow& row = report.row;
-    MarkCounter marks(progress, static_cast<double>(row.r));
-    SettledCounter settled(progress, static_cast<double>(row.arrangements));
+    MarkCounter marks(progress);
+    SettledCounter settled(progress);
     batch::ComputeSettings settings;
     settings.threads = 1;  // the worker is the page's one engine thread
     settings.histogram = fields.depth_distribution;
-    const batch::RowResult result = batch::compute_row(row, settings, marks, settled);
+    const batch::RowResult result = batch::compute_row(
+        row, settings,
+        row.method == batch::Method::exact ? static_cast<chiasm::WorkProgress*>(&settled) : &marks);
     if (result.status != batch::RowStatus::done) {
         json.key("failure");
         json.string("no memory for the working storage of this calculation");

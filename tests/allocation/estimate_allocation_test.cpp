@@ -1,5 +1,5 @@
 // The estimate when memory runs out: without the calling thread's working
-// storage nothing is written and nothing drawn; without a worker's, or the
+// storage no progress is told and nothing drawn; without a worker's, or the
 // shared state of the parallel engine, the bytes are those of one thread.
 #include <vector>
 
@@ -10,13 +10,13 @@
 #include "likelihood/likelihood.h"
 #include "likelihood/rearrangement.h"
 #include "likelihood_fixtures.h"
-#include "recording_output.h"
+#include "recording_progress.h"
 
 namespace chiasm {
 namespace {
 
 using testing::LargeAllocationsFail;
-using testing::RecordingOutput;
+using testing::RecordingProgress;
 
 // The sizes of what an estimate allocates: a decision workspace per
 // thread, or the reference's tables; the parallel engine's shared state
@@ -28,17 +28,17 @@ static_assert(workspace_size > 4 * table_size);
 
 struct Outcome {
     ReorderingEstimate estimate;
-    RecordingOutput progress;
+    RecordingProgress progress;
     UniformGenerator generator;
 };
 
 Outcome run(const Chiasm& chiasm, std::int32_t r, const EstimateOptions& options) {
     Outcome o;
-    o.estimate = estimate_reordering_likelihood(chiasm, r, o.generator, o.progress, options);
+    o.estimate = estimate_reordering_likelihood(chiasm, r, o.generator, &o.progress, options);
     return o;
 }
 
-TEST(EstimateAllocation, NoWorkingStorageMeansNothingWrittenOrDrawn) {
+TEST(EstimateAllocation, NoWorkingStorageMeansNothingToldOrDrawn) {
     const testing::GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
     for (const SearchMethod method : {SearchMethod::fast, SearchMethod::reference}) {
@@ -49,7 +49,7 @@ TEST(EstimateAllocation, NoWorkingStorageMeansNothingWrittenOrDrawn) {
             EXPECT_EQ(fail.refused(), 1);
         }
         EXPECT_EQ(o.estimate.status, EstimateStatus::out_of_memory);
-        EXPECT_TRUE(o.progress.pieces.empty());
+        EXPECT_EQ(o.progress.calls, 0U);
         EXPECT_EQ(o.generator.seed_word, UniformGenerator{}.seed_word);
         EXPECT_EQ(o.generator.output_word, 0);
     }
@@ -82,7 +82,7 @@ TEST(EstimateAllocation, WorkersWithoutStorageLeaveTheBytesAlone) {
         EXPECT_EQ(o.estimate.status, EstimateStatus::done) << c.what;
         EXPECT_EQ(o.estimate.result.likelihood, alone.estimate.result.likelihood) << c.what;
         EXPECT_EQ(o.estimate.result.margin, alone.estimate.result.margin) << c.what;
-        EXPECT_EQ(o.progress.pieces, alone.progress.pieces) << c.what;
+        EXPECT_TRUE(o.progress.told_whole(20000)) << c.what;
         EXPECT_EQ(o.generator.shuffle_table, alone.generator.shuffle_table) << c.what;
     }
 }

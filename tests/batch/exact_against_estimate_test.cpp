@@ -8,13 +8,6 @@
 namespace chiasm::batch {
 namespace {
 
-class Silent final : public TextOutput, public CountProgress {
-public:
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {}
-    void settled(std::uint64_t) override {}
-};
-
 ChiasmRow road(const char* method, const char* r) {
     RowFields fields;
     fields[static_cast<std::size_t>(Column::chiastic)] = "2 2 3";
@@ -29,14 +22,13 @@ ChiasmRow road(const char* method, const char* r) {
 }
 
 TEST(ExactAgainstEstimate, RoadLiesInTheIntervalOfALongEstimate) {
-    Silent silent;
     ComputeSettings settings;
-    const RowResult exact = compute_row(road("exact", ""), settings, silent, silent);
+    const RowResult exact = compute_row(road("exact", ""), settings, nullptr);
     EXPECT_EQ(exact.L_fraction, "29/84");
     EXPECT_EQ(exact.K, 435U);
     EXPECT_EQ(exact.r, 1260U);
     settings.confidence = 0.999;
-    const RowResult estimate = compute_row(road("estimate", "10000000"), settings, silent, silent);
+    const RowResult estimate = compute_row(road("estimate", "10000000"), settings, nullptr);
     EXPECT_LE(estimate.L_interval.low, exact.L.likelihood);
     EXPECT_GE(estimate.L_interval.high, exact.L.likelihood);
     // And the interval is narrow enough to mean something.

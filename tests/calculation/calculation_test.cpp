@@ -45,14 +45,8 @@ std::string shown(double value) {
     return std::string(field.data(), field.size());
 }
 
-class NoDisplay final : public TextOutput {
-public:
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {}
-};
-
-// The likelihood library's own estimate in one run, from the generator at
-// `seed`.
+// The likelihood library's own estimate on one thread, from the generator
+// at `seed`.
 ReorderingEstimate one_run(const Request& request, bool histogram) {
     Appearances appearances{};
     std::size_t e = 1;
@@ -71,9 +65,8 @@ ReorderingEstimate one_run(const Request& request, bool histogram) {
     EstimateOptions options;
     options.threads = 1;
     options.histogram = histogram;
-    NoDisplay display;
     return estimate_reordering_likelihood(chiasm, static_cast<std::int32_t>(*request.r), generator,
-                                          display, options);
+                                          nullptr, options);
 }
 
 // The dialogue's first calculation of a run: "Reordering likelihood L
@@ -103,8 +96,9 @@ TEST(Calculate, RoadEstimateIsTheDialoguesFirstCalculation) {
     }
 }
 
-// However the work is split up to report progress, the counts are those
-// of one uninterrupted run of the library, depth by depth.
+// Through the API, with its progress told and on the threads it chooses,
+// the counts are those of the library's own run on one thread with no
+// progress, depth by depth.
 TEST(Calculate, EstimateCountsAsOneRun) {
     struct Given {
         std::vector<std::int64_t> chiastic;

@@ -139,6 +139,26 @@ TEST(Progress, FalseAfterTheFirstCallStopsALongEstimate) {
     }
 }
 
+// 24 occurrences, eight elements of 3: about 9.2 x 10^12 arrangements,
+// hours of counting.
+TEST(Progress, FalseAfterTheFirstCallStopsALongExactCount) {
+    for (const std::int64_t threads : {1, 0}) {
+        Request request;
+        request.chiastic = std::vector<std::int64_t>(8, 3);
+        request.method = Method::exact;
+        request.exact_limit = UINT64_MAX;
+        request.threads = threads;
+        ASSERT_GT(check(request).facts.arrangements, 9000000000000U);
+        Recorder recorder;
+        recorder.answers = {true, false};
+        const auto start = Clock::now();
+        const Answer answer = calculate(request, recorder.callback());
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
+        EXPECT_EQ(answer.result.status, Status::cancelled);
+        EXPECT_EQ(recorder.calls.size(), 2U);
+    }
+}
+
 TEST(Progress, AnExceptionFromTheCallbackCancels) {
     int calls = 0;
     const ProgressCallback throwing = [&calls](std::uint64_t, std::uint64_t) -> bool {

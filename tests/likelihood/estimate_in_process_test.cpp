@@ -1,10 +1,10 @@
 // The estimate as other programs run it inside their own process: a cap on
-// r, a progress output that ends the program by throwing while worker
+// r, a progress that ends the program by throwing while worker
 // threads are busy, worker threads with small stacks, and the thread count
 // taken from the CPUs the process may use.
 #include <sched.h>
 
-#include <string_view>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -32,34 +32,35 @@ TEST(EstimateInProcess, CapRunsAsManyRearrangementsAsItAllows) {
     EXPECT_EQ(estimated(chiasm, 1000, EstimateOptions{}).estimate.rearrangements, 1000);
 }
 
-// Throws from the given progress mark on, as the program end does in an
-// in-process run when a mark cannot be written.
-class FailingProgress final : public TextOutput {
+// Throws once the count reaches `failing_count`, as the program end does in
+// an in-process run when a mark of the display cannot be written.
+class FailingProgress final : public WorkProgress {
 public:
-    explicit FailingProgress(int failing_mark) : marks_left_(failing_mark) {}
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {
-        if (--marks_left_ <= 0) {
+    explicit FailingProgress(std::uint64_t failing_count) : failing_count_(failing_count) {}
+    bool advanced(std::uint64_t done, std::uint64_t) override {
+        if (done >= failing_count_) {
             throw ProgramEnded{};
         }
+        return true;
     }
     struct ProgramEnded {};
 
 private:
-    int marks_left_;
+    std::uint64_t failing_count_;
 };
 
 TEST(EstimateInProcess, EndedFromTheProgressWhileWorkersRun) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
     const EstimateOptions four_threads{SearchMethod::fast, 4};
-    for (const int failing_mark : {1, 5, 39}) {
+    // Before the first draw, early among the chunks, and near the end.
+    for (const std::uint64_t failing_count : {0, 50000, 390000}) {
         UniformGenerator generator;
-        FailingProgress progress(failing_mark);
+        FailingProgress progress(failing_count);
         EXPECT_THROW(
-            estimate_reordering_likelihood(chiasm, 400000, generator, progress, four_threads),
+            estimate_reordering_likelihood(chiasm, 400000, generator, &progress, four_threads),
             FailingProgress::ProgramEnded)
-            << "mark " << failing_mark;
+            << "count " << failing_count;
     }
     // A worker left running would touch the freed state of its estimate,
     // and one left unjoined ends the process; a fresh estimate runs as ever.

@@ -7,15 +7,12 @@
 
 #include "likelihood/likelihood.h"
 #include "likelihood_fixtures.h"
-#include "recording_output.h"
 
 namespace chiasm {
 namespace {
 
 using testing::estimate_of;
 using testing::GivenChiasm;
-using testing::Piece;
-using testing::RecordingOutput;
 
 struct EstimateCase {
     const char* name;
@@ -50,9 +47,8 @@ TEST_P(Estimate, HistogramAndLikelihood) {
     const Chiasm chiasm = given.with_target(c.target, c.reuse);
     ASSERT_EQ(chiasm.search_depth, c.search_depth);
     UniformGenerator g;
-    RecordingOutput progress;
     const ReorderingEstimate estimate =
-        estimate_of(chiasm, c.r, g, progress, EstimateOptions{SearchMethod::reference, 1});
+        estimate_of(chiasm, c.r, g, EstimateOptions{SearchMethod::reference, 1});
     const DepthHistogram& histogram = estimate.histogram;
     const LikelihoodResult& result = estimate.result;
     EXPECT_TRUE(estimate.has_histogram);
@@ -76,25 +72,20 @@ TEST_P(Estimate, HistogramAndLikelihood) {
     // The fast decision with its default options, and the fast histogram on
     // several threads, give the same bits.
     UniformGenerator fresh;
-    RecordingOutput fast_progress;
-    const ReorderingEstimate fast = estimate_of(chiasm, c.r, fresh, fast_progress);
+    const ReorderingEstimate fast = estimate_of(chiasm, c.r, fresh);
     EXPECT_EQ(fast.result.likelihood, result.likelihood);
     EXPECT_EQ(fast.result.margin, result.margin);
-    EXPECT_EQ(fast_progress.pieces, progress.pieces);
     EXPECT_FALSE(fast.has_histogram);
     EXPECT_EQ(next_uniform(fresh), next_uniform(g));
 
     EstimateOptions whole_histogram{SearchMethod::fast, 3};
     whole_histogram.histogram = true;
     UniformGenerator again;
-    RecordingOutput again_progress;
-    const ReorderingEstimate fast_histogram =
-        estimate_of(chiasm, c.r, again, again_progress, whole_histogram);
+    const ReorderingEstimate fast_histogram = estimate_of(chiasm, c.r, again, whole_histogram);
     EXPECT_TRUE(fast_histogram.has_histogram);
     EXPECT_EQ(fast_histogram.histogram.exactly, histogram.exactly);
     EXPECT_EQ(fast_histogram.histogram.at_least, histogram.at_least);
     EXPECT_EQ(fast_histogram.result.likelihood, result.likelihood);
-    EXPECT_EQ(again_progress.pieces, progress.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshRun, Estimate, ::testing::ValuesIn(estimate_cases),
@@ -108,86 +99,11 @@ INSTANTIATE_TEST_SUITE_P(FreshRun, Estimate, ::testing::ValuesIn(estimate_cases)
                              return name;
                          });
 
-const std::string header = "Calculating... Type control-C to quit.";
-const std::string ruler = "|---------|---------|---------|---------|";
-
-// Marks written under the ruler, the closing one included, after checking
-// that only the closing mark ends the line.
-int marks_under_ruler(const RecordingOutput& progress) {
-    EXPECT_GE(progress.pieces.size(), 3U);
-    EXPECT_EQ(progress.pieces[0], (Piece{header, true}));
-    EXPECT_EQ(progress.pieces[1], (Piece{ruler, true}));
-    for (std::size_t i = 2; i + 1 < progress.pieces.size(); ++i) {
-        EXPECT_EQ(progress.pieces[i], (Piece{"x", false}));
-    }
-    EXPECT_EQ(progress.pieces.back(), (Piece{"x", true}));
-    return static_cast<int>(progress.pieces.size()) - 2;
-}
-
-TEST(EstimateProgress, MarkCountsUnderTheRuler) {
-    struct MarkCase {
-        std::int32_t r;
-        int marks;  // closing mark included
-    };
-    // From 40 up a mark falls on every multiple of r div 40; below 40 the
-    // marks are spread so that the ruler is filled.
-    const MarkCase cases[] = {{1, 41},  {7, 41},   {39, 41},   {40, 41},
-                              {79, 80}, {100, 51}, {1600, 41}, {1601, 41}};
-    for (const MarkCase& c : cases) {
-        const GivenChiasm chiasm(std::vector<int>{2});
-        UniformGenerator g;
-        RecordingOutput progress;
-        const LikelihoodResult result =
-            estimate_of(chiasm.searched_for(1), c.r, g, progress).result;
-        EXPECT_EQ(marks_under_ruler(progress), c.marks) << "r = " << c.r;
-        EXPECT_EQ(result.likelihood, 1.0);
-        EXPECT_EQ(result.margin, std::sqrt(static_cast<double>(c.r)) / c.r);
-    }
-}
-
-// The mark for rearrangement t comes before it is drawn: with r below 40 the
-// marks before t must number floor(40 t / r). Observed through the draws.
-class DrawCountingOutput final : public TextOutput {
-public:
-    explicit DrawCountingOutput(const UniformGenerator& g) : generator(g) {}
-    void write_line(std::string_view) override {}
-    void write_text(std::string_view) override {
-        UniformGenerator probe = generator;
-        std::int32_t draws = 0;
-        UniformGenerator start;  // a fresh generator replays the stream
-        while (start.seed_word != probe.seed_word || start.output_word != probe.output_word) {
-            next_uniform(start);
-            ++draws;
-        }
-        draws_at_mark.push_back(draws);
-    }
-    const UniformGenerator& generator;
-    std::vector<std::int32_t> draws_at_mark;
-};
-
-TEST(EstimateProgress, MarksBelowFortyRearrangementsComeBeforeTheirDraw) {
-    const GivenChiasm chiasm(std::vector<int>{2, 2});  // s = 4 draws per rearrangement
-    const std::int32_t r = 7;
-    UniformGenerator g;
-    DrawCountingOutput progress(g);
-    estimate_of(chiasm.searched_for(2), r, g, progress);
-    ASSERT_EQ(progress.draws_at_mark.size(), 40U);
-    for (int mark = 1; mark <= 40; ++mark) {
-        // Mark number `mark` is due before the first t with 40 t / r >= mark.
-        int t = 1;
-        while (40 * t / r < mark) {
-            ++t;
-        }
-        EXPECT_EQ(progress.draws_at_mark[mark - 1], (t - 1) * chiasm.s) << "mark " << mark;
-    }
-}
-
 TEST(Estimate, NoRearrangementReachesTheTarget) {
     // Two elements of two: depth 2 needs the mirror a b b a.
     const GivenChiasm chiasm(std::vector<int>(10, 2));
     UniformGenerator g;
-    RecordingOutput progress;
-    const LikelihoodResult result = estimate_of(chiasm.searched_for(10), 50, g, progress).result;
+    const LikelihoodResult result = estimate_of(chiasm.searched_for(10), 50, g).result;
     EXPECT_EQ(result.likelihood, 0.0);
     EXPECT_EQ(result.margin, 0.0);
 }
@@ -196,10 +112,9 @@ TEST(Estimate, SecondEstimateContinuesTheStream) {
     const GivenChiasm given(std::vector<int>{2, 2, 3, 2});
     const Chiasm chiasm = given.searched_for(3);
     UniformGenerator g;
-    RecordingOutput progress;
-    const LikelihoodResult first = estimate_of(chiasm, 40, g, progress).result;
+    const LikelihoodResult first = estimate_of(chiasm, 40, g).result;
     const DepthHistogram second_histogram =
-        estimate_of(chiasm, 40, g, progress, EstimateOptions{SearchMethod::reference, 1}).histogram;
+        estimate_of(chiasm, 40, g, EstimateOptions{SearchMethod::reference, 1}).histogram;
     EXPECT_EQ(first.likelihood, 0.225);
     EXPECT_NE(second_histogram.exactly, (DepthHistogram{}.exactly));
     // 40 rearrangements of 9 labels: the second estimate starts at draw 361.
@@ -210,8 +125,8 @@ TEST(Estimate, SecondEstimateContinuesTheStream) {
     EXPECT_EQ(next_uniform(replay), next_uniform(g));
 }
 
-// Every thread count gives the same pieces, the same result and leaves the
-// generator where one thread leaves it.
+// Every thread count gives the same result, tells its progress as promised
+// and leaves the generator where one thread leaves it.
 TEST(EstimateThreads, SameBytesForEveryThreadCount) {
     struct ThreadCase {
         std::vector<int> counts;
@@ -231,30 +146,22 @@ TEST(EstimateThreads, SameBytesForEveryThreadCount) {
         const Chiasm chiasm = given.with_target(c.target, c.reuse);
         ASSERT_EQ(chiasm.search_depth, c.search_depth);
         UniformGenerator one;
-        RecordingOutput one_progress;
         const LikelihoodResult alone =
-            estimate_of(chiasm, c.r, one, one_progress, EstimateOptions{SearchMethod::fast, 1})
-                .result;
+            estimate_of(chiasm, c.r, one, EstimateOptions{SearchMethod::fast, 1}).result;
         for (int threads : {2, 3, 8}) {
             UniformGenerator many;
-            RecordingOutput many_progress;
             const LikelihoodResult shared =
-                estimate_of(chiasm, c.r, many, many_progress,
-                            EstimateOptions{SearchMethod::fast, threads})
-                    .result;
+                estimate_of(chiasm, c.r, many, EstimateOptions{SearchMethod::fast, threads}).result;
             EXPECT_EQ(shared.likelihood, alone.likelihood) << threads << " threads, r " << c.r;
             EXPECT_EQ(shared.margin, alone.margin);
-            EXPECT_EQ(many_progress.pieces, one_progress.pieces);
             EXPECT_EQ(many.seed_word, one.seed_word);
             EXPECT_EQ(many.output_word, one.output_word);
             EXPECT_EQ(many.shuffle_table, one.shuffle_table);
         }
         // The first estimate on the reference search agrees as well.
         UniformGenerator reference;
-        RecordingOutput reference_progress;
-        const LikelihoodResult checked = estimate_of(chiasm, c.r, reference, reference_progress,
-                                                     EstimateOptions{SearchMethod::reference, 1})
-                                             .result;
+        const LikelihoodResult checked =
+            estimate_of(chiasm, c.r, reference, EstimateOptions{SearchMethod::reference, 1}).result;
         EXPECT_EQ(checked.likelihood, alone.likelihood);
     }
 }

@@ -127,21 +127,15 @@ TEST(DistinctArrangements, DividesByCountsAndByClassesOfEqualCounts) {
               ExactStatus::too_many);
 }
 
-// Progress reaches every arrangement at the end, from the calling thread.
-class Settled final : public CountProgress {
-public:
-    void settled(std::uint64_t arrangements) override {
-        EXPECT_GE(arrangements, last);
-        last = arrangements;
-    }
-    std::uint64_t last = 0;
-};
-
+// Progress starts at none and reaches every arrangement once, at the end.
 TEST(ExactCount, ReportsEveryArrangementSettled) {
-    Settled progress;
-    const ExactLikelihood exact =
-        count_reordering_likelihood(make({{2, 2}, {3, 3}, 0}), &progress, {4});
-    EXPECT_EQ(progress.last, exact.arrangements);
+    for (const int threads : {1, 4}) {
+        testing::RecordingProgress progress;
+        const ExactLikelihood exact =
+            count_reordering_likelihood(make({{2, 2}, {3, 3}, 0}), &progress, {threads});
+        EXPECT_EQ(exact.status, ExactStatus::done);
+        EXPECT_TRUE(progress.told_whole(exact.arrangements)) << threads << " threads";
+    }
 }
 
 }  // namespace

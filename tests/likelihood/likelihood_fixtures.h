@@ -1,6 +1,7 @@
 // Small builders shared by the likelihood tests.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
-#include "recording_output.h"
+#include "recording_progress.h"
 
 namespace chiasm::testing {
 
@@ -93,20 +94,27 @@ private:
     }
 };
 
-// The estimate of `chiasm` as a test runs it: one thread unless told.
+// The estimate of `chiasm` as a test runs it, its progress told as
+// promised: one thread unless told.
 inline ReorderingEstimate estimate_of(const Chiasm& chiasm, std::int32_t r, UniformGenerator& g,
-                                      TextOutput& progress, const EstimateOptions& options = {}) {
+                                      const EstimateOptions& options = {}) {
+    RecordingProgress progress;
     const ReorderingEstimate estimate =
-        estimate_reordering_likelihood(chiasm, r, g, progress, options);
+        estimate_reordering_likelihood(chiasm, r, g, &progress, options);
     EXPECT_EQ(estimate.status, EstimateStatus::done);
+    const std::int32_t run =
+        options.rearrangement_cap > 0 ? std::min(r, options.rearrangement_cap) : r;
+    EXPECT_TRUE(progress.told_whole(static_cast<std::uint64_t>(run)))
+        << "r " << r << ": " << progress.calls << " calls, first " << progress.first_done
+        << ", last " << progress.last_done << " of " << progress.total << ", " << progress.ends
+        << " at the end, in order " << progress.in_order;
     return estimate;
 }
 
-// An estimate with its progress display and the generator it leaves: the
-// last of `calculations` run one after another from a fresh generator.
+// An estimate and the generator it leaves: the last of `calculations` run
+// one after another from a fresh generator.
 struct Estimated {
     ReorderingEstimate estimate;
-    RecordingOutput progress;
     UniformGenerator generator;
 };
 
@@ -114,17 +122,16 @@ inline Estimated estimated(const Chiasm& chiasm, std::int32_t r, const EstimateO
                            int calculations = 1) {
     Estimated e;
     for (int i = 0; i < calculations; ++i) {
-        e.progress.pieces.clear();
-        e.estimate = estimate_of(chiasm, r, e.generator, e.progress, options);
+        e.estimate = estimate_of(chiasm, r, e.generator, options);
     }
     return e;
 }
 
-// The same L, margin, progress display and generator left behind.
+// The same L, margin, rearrangements and generator left behind.
 inline void expect_same(const Estimated& a, const Estimated& b) {
     EXPECT_EQ(a.estimate.result.likelihood, b.estimate.result.likelihood);
     EXPECT_EQ(a.estimate.result.margin, b.estimate.result.margin);
-    EXPECT_EQ(a.progress.pieces, b.progress.pieces);
+    EXPECT_EQ(a.estimate.rearrangements, b.estimate.rearrangements);
     EXPECT_EQ(a.generator.seed_word, b.generator.seed_word);
     EXPECT_EQ(a.generator.shuffle_table, b.generator.shuffle_table);
 }

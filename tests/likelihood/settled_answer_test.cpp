@@ -1,7 +1,7 @@
 // Settled answers: which descriptions the counts alone decide, proven
 // against the reference search on their rearrangements, and the estimate of
 // them, which builds no rearrangement, against the reference estimate:
-// the same result, progress pieces and generator state for every r.
+// the same result, progress told and generator state for every r.
 #include <cstdint>
 #include <vector>
 
@@ -10,13 +10,11 @@
 #include "likelihood/likelihood.h"
 #include "likelihood/settled_answer.h"
 #include "likelihood_fixtures.h"
-#include "recording_output.h"
 
 namespace chiasm {
 namespace {
 
 using testing::GivenChiasm;
-using testing::RecordingOutput;
 
 struct SettledCase {
     std::vector<int> counts;
@@ -88,20 +86,16 @@ TEST(SettledAnswer, EstimateSkipsTheWorkAndKeepsEveryByte) {
         const Chiasm chiasm = given.searched_for(c.n, c.d);
         for (const std::int32_t r : {1, 7, 39, 40, 41, 79, 100, 1601, 5000}) {
             UniformGenerator reference_generator;
-            RecordingOutput reference_progress;
-            const ReorderingEstimate reference =
-                testing::estimate_of(chiasm, r, reference_generator, reference_progress,
-                                     EstimateOptions{SearchMethod::reference, 1});
+            const ReorderingEstimate reference = testing::estimate_of(
+                chiasm, r, reference_generator, EstimateOptions{SearchMethod::reference, 1});
             for (const int threads : {1, 0}) {
                 UniformGenerator g;
-                RecordingOutput progress;
                 const ReorderingEstimate fast = testing::estimate_of(
-                    chiasm, r, g, progress, EstimateOptions{SearchMethod::fast, threads});
+                    chiasm, r, g, EstimateOptions{SearchMethod::fast, threads});
                 EXPECT_EQ(fast.result.likelihood, reference.result.likelihood) << "r " << r;
                 EXPECT_EQ(fast.result.margin, reference.result.margin) << "r " << r;
                 EXPECT_EQ(fast.reached, reference.reached) << "r " << r;
                 EXPECT_EQ(fast.threads, 1) << "r " << r;
-                EXPECT_EQ(progress.pieces, reference_progress.pieces) << "r " << r;
                 EXPECT_EQ(g.seed_word, reference_generator.seed_word) << "r " << r;
                 EXPECT_EQ(g.output_word, reference_generator.output_word) << "r " << r;
                 EXPECT_EQ(g.shuffle_table, reference_generator.shuffle_table) << "r " << r;

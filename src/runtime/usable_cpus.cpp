@@ -2,7 +2,7 @@
 // mask (taskset, a container's cpuset) or a CPU quota (a container's CPU
 // limit) leaves fewer than the machine has, and threads beyond them only
 // take turns.
-#include "likelihood/usable_cpus.h"
+#include "runtime/usable_cpus.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,15 +1,15 @@
-// The pool of worker threads: kept from one estimate to the next instead of
-// started for each, never started for an estimate too small to gain from
-// it, and the same bytes whoever decides.
+// The estimate on the process's pool of worker threads: kept from one
+// estimate to the next instead of started for each, never started for an
+// estimate too small to gain from it, and the same result whoever decides.
 #include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "likelihood/likelihood.h"
-#include "likelihood/usable_cpus.h"
-#include "likelihood/worker_pool.h"
 #include "likelihood_fixtures.h"
+#include "runtime/usable_cpus.h"
+#include "runtime/worker_pool.h"
 
 namespace chiasm {
 namespace {
@@ -19,35 +19,35 @@ using testing::estimated;
 using testing::expect_same;
 using testing::GivenChiasm;
 
-TEST(WorkerPool, KeptAcrossTheCalculationsOfARun) {
+TEST(EstimateSharing, KeptAcrossTheCalculationsOfARun) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
-    const int before = pool_threads();
+    const int before = process_pool().threads();
     const Estimated first = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4});
     EXPECT_EQ(first.estimate.threads, 4);
-    const int started = pool_threads();
+    const int started = process_pool().threads();
     EXPECT_EQ(started, std::max(before, 3));
     // Three calculations in one run, with fewer and with as many threads.
     const Estimated fewer = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 3}, 3);
     EXPECT_EQ(fewer.estimate.threads, 3);
     const Estimated again = estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 4}, 3);
     EXPECT_EQ(again.estimate.threads, 4);
-    EXPECT_EQ(pool_threads(), started);
+    EXPECT_EQ(process_pool().threads(), started);
     expect_same(again, estimated(chiasm, 50000, EstimateOptions{SearchMethod::fast, 1}, 3));
     expect_same(fewer, again);
 }
 
-TEST(WorkerPool, NoThreadForAnEstimateTooSmallToGain) {
+TEST(EstimateSharing, NoThreadForAnEstimateTooSmallToGain) {
     const GivenChiasm road({2, 2, 3, 2});
     const Chiasm chiasm = road.searched_for(3);
     // With one rearrangement nothing is left to share after the first is
     // timed. Whether 40 or 100 are worth sharing is judged by the clock,
     // which a loaded machine or a sanitizer's slowdown may tip: only their
     // bytes are certain.
-    const int before = pool_threads();
+    const int before = process_pool().threads();
     const Estimated one = estimated(chiasm, 1, EstimateOptions{});
     EXPECT_EQ(one.estimate.threads, 1);
-    EXPECT_EQ(pool_threads(), before);
+    EXPECT_EQ(process_pool().threads(), before);
     for (const std::int32_t r : {1, 40, 100}) {
         expect_same(estimated(chiasm, r, EstimateOptions{}),
                     estimated(chiasm, r, EstimateOptions{SearchMethod::fast, 1}));
@@ -57,7 +57,7 @@ TEST(WorkerPool, NoThreadForAnEstimateTooSmallToGain) {
 // Large estimates share their work when there is more than one CPU; the
 // probe decided alone before the sharing leaves the bytes as they are, in
 // both modes and for the histogram.
-TEST(WorkerPool, LargeEstimatesShareAndKeepTheirBytes) {
+TEST(EstimateSharing, LargeEstimatesShareAndKeepTheirBytes) {
     const GivenChiasm road({2, 2, 3, 2});
     const GivenChiasm reuse(std::vector<int>(20, 4));
     struct Case {

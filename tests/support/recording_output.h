@@ -1,12 +1,12 @@
-// A TextOutput that keeps every piece, so tests can check the progress
-// display piece by piece.
+// A TextOutput that keeps every piece, so tests can check the dialogue's
+// progress display piece by piece.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/text_output.h"
 
 namespace chiasm::testing {
 

@@ -1,5 +1,5 @@
-// How many CPUs this process may actually run on. Internal to the
-// likelihood library.
+// How many CPUs this process may actually run on: the one place that
+// reads it, for every thread count of the programs and the library.
 #pragma once
 
 namespace chiasm {
