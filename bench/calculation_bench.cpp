@@ -1,5 +1,5 @@
 // The calculation API's costs beside the likelihood library's own: an
-// estimate through calculate (in slices, with progress) against one run of
+// estimate through calculate (with its progress throttle) against one run of
 // the library on the same threads, which must count the same; and the
 // binomial tail, whose 113-bit arithmetic is paid at each of P, its margin
 // and the two ends of its interval.
