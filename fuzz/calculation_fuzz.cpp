@@ -1,9 +1,9 @@
 // The calculation API over arbitrary requests: counts, r, d, N, M, seed,
-// threads, confidence and exact limit anywhere in their 64-bit ranges (the
-// confidence any double, NaN too), and a progress callback that stops at a
-// chosen call. A request too long to compute in a fuzzer (an estimate of
-// more than 256 rearrangements, an exact count of more than 10^5
-// arrangements) is only checked. Checked on every input:
+// confidence and exact limit anywhere in their 64-bit ranges (the
+// confidence any double, NaN too), a few threads, and a progress callback
+// that stops at a chosen call. A request too long to compute in a fuzzer
+// (an estimate of more than 256 rearrangements, an exact count of more
+// than 10^5 arrangements) is only checked. Checked on every input:
 // - calculate gives the faults check gives, and computes only without any;
 // - the callback is called first with 0 and, when the work is done, last
 //   with the total;
@@ -87,7 +87,12 @@ chiasm::Request read_request(Bytes& in) {
     if ((flags & 32U) != 0) {
         request.seed = in.integer();
     }
+    // -3 to 3 but never 0 (all the CPUs): threads that all count into the
+    // same coverage counters ran the target at a few inputs a second.
     request.threads = in.integer() % 4;
+    if (request.threads == 0) {
+        request.threads = 1;
+    }
     if ((flags & 64U) != 0) {
         const std::uint64_t bits = in.word();
         std::memcpy(&request.confidence, &bits, sizeof bits);
