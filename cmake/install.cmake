@@ -1,5 +1,6 @@
-# What a program that uses the likelihood library finds once installed: a
-# CMake package (chiasm::likelihood, with a version file) and chiasm.pc.
+# What a program that uses the libraries finds once installed: a CMake
+# package (chiasm::chiasm, the calculation API where it is built, and
+# chiasm::likelihood, with a version file) and chiasm.pc.
 include(CMakePackageConfigHelpers)
 
 set(chiasm_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/chiasm)
@@ -34,5 +35,10 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(pc_${name} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# The calculation API calls the likelihood library, so it comes first.
+set(pc_libs "-lchiasm_likelihood -lchiasm_runtime")
+if(CHIASM_CALCULATION)
+  set(pc_libs "-lchiasm ${pc_libs}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/chiasm.pc.in ${PROJECT_BINARY_DIR}/chiasm.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/chiasm.pc DESTINATION ${chiasm_pkgconfig_dir})

@@ -101,4 +101,9 @@ if [ -x "$build/fuzz/fuzz_batch" ]; then
     fuzz csv_reader csv_reader "$seconds" 4096 10 "$csv_seeds"
     fuzz batch batch "$seconds" 4096 10 "$batch_seeds"
 fi
+# The calculation API, where the fuzz build has it, from nothing.
+if [ -x "$build/fuzz/fuzz_calculation" ]; then
+    mkdir -p "$build/fuzz-seeds-calculation"
+    fuzz calculation calculation "$seconds" 512 10 "$build/fuzz-seeds-calculation"
+fi
 exit "$status"

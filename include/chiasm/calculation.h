@@ -20,7 +20,8 @@ namespace chiasm {
 
 // How L is obtained. `automatic`: the closed form for a simple chiasm (only
 // chiastic elements, each twice), else the exact count where the distinct
-// arrangements are within the exact limit, else the estimate.
+// arrangements are within the exact limit, else the estimate. r is then
+// needed only where the estimate is chosen, and unused elsewhere.
 enum class Method { automatic, estimate, exact, closed };
 
 // "auto", "estimate", "exact", "closed".
@@ -38,15 +39,28 @@ inline constexpr std::int64_t max_opportunities = 2147483647;
 // The most threads a request may ask for.
 inline constexpr std::int64_t max_threads = 1024;
 
+// The exact count's speed, arrangements a second a thread, for the default
+// exact limit and the time a refusal quotes: simple10 of make bench counts
+// 4.3 M/s a thread on 15 threads, and 3 M/s leaves room for a machine
+// shared with other work.
+inline constexpr double exact_rate_per_thread = 3.0e6;
+// The default exact limit is about this much counting.
+inline constexpr double exact_limit_seconds = 60.0;
+
+// The exact limit a request with exact_limit = 0 gets: exact_limit_seconds
+// of counting at exact_rate_per_thread on `threads` threads (0: on the
+// CPUs this process may use; a request's threads are capped by those too).
+std::uint64_t default_exact_limit(std::int64_t threads);
+
 struct Request {
     std::vector<std::int64_t> chiastic;     // appearances of each chiastic element
     std::vector<std::int64_t> nonchiastic;  // appearances of each nonchiastic element
     std::optional<std::int64_t> r;          // rearrangements; the estimate needs them
     std::int64_t d = 0;                     // duplicate levels
     Method method = Method::automatic;
-    std::int64_t seed = min_seed;     // start of the generator's stream
-    std::int64_t threads = 0;         // 0: the runtime decides over the usable CPUs; n: at most n
-    double confidence = 0.95;         // of both intervals, strictly between 0 and 1
+    std::int64_t seed = min_seed;  // start of the generator's stream
+    std::int64_t threads = 0;  // 0: the runtime decides over the usable CPUs; n: at most n of them
+    double confidence = 0.95;  // of both intervals, strictly between 0 and 1
     std::optional<std::int64_t> N;    // chiastic opportunities; P needs both N and M
     std::optional<std::int64_t> M;    // how many of them are chiastic
     bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)
@@ -90,7 +104,8 @@ struct Facts {
     double approximate_arrangements = 0.0;  // the same as a double, also where it does not fit
     std::uint64_t exact_limit = 0;          // the limit that applies to this request
     bool exact_allowed = false;             // arrangements within the limit
-    Method method = Method::automatic;      // what `automatic` resolves to (where described)
+    Method method = Method::automatic;      // the method used: the request's, or automatic's choice
+                                            // (where described)
 };
 
 struct Checked {
@@ -98,7 +113,9 @@ struct Checked {
     Facts facts;
 };
 
-// The request's faults and facts; nothing is computed.
+// The request's faults and facts; nothing is computed. Where the counts are
+// at fault, d and the method's needs are not checked. Without memory for
+// its sentences it throws std::bad_alloc, and nothing else.
 Checked check(const Request& request);
 
 enum class Status {
@@ -131,11 +148,13 @@ struct Result {
     double L = 0.0;
     double L_margin = 0.0;               // sqrt(K) / r; 0 where L is exact
     std::optional<Fraction> L_fraction;  // method exact: K / r in lowest terms
-    Interval L_interval;                 // Clopper-Pearson; [L, L] where L is exact
-    bool has_P = false;                  // N and M were given
-    double P = 0.0;                      // Prob(X >= M), X binomial(N, L), the tail itself
+    Interval L_interval;  // Clopper-Pearson at the confidence; [L, L] where L is exact
+    bool has_P = false;   // N and M were given
+    double P = 0.0;       // Prob(X >= M), X binomial(N, L), the tail itself
+    // |P(L) - P(L + e)|, or at L - e where L + e >= 1, e the margin of L;
+    // where L - e <= 0 too, the larger change of P over [0, 1].
     double P_margin = 0.0;
-    Interval P_interval;                            // P at the ends of L's interval
+    Interval P_interval;                            // P at the ends of L's interval; holds P
     std::vector<std::uint64_t> depth_distribution;  // H(1..search_depth), when asked of an estimate
     int threads = 0;                                // threads that took part
 };
@@ -148,12 +167,16 @@ struct Answer {
 };
 
 // Called on the calling thread with the work done of the work in all
-// (rearrangements drawn, or arrangements counted): first with done = 0,
-// last with done = total when the work ends. Returning false asks the work
-// to stop; it stops within about 0.1 s with Status::cancelled.
+// (rearrangements drawn, or arrangements counted; the closed form is one
+// unit): first with done = 0, last with done = total when the work ends,
+// and in between about every 50 ms. Returning false asks the work to stop;
+// it stops within about 0.1 s with Status::cancelled. The last call's
+// answer is not heeded: the work is done. An exception from the callback
+// counts as false, and goes no further.
 using ProgressCallback = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// Checks the request and, where it has no fault, computes it.
+// Checks the request and, where it has no fault, computes it. No exception
+// leaves it: without memory the status is out_of_memory.
 Answer calculate(const Request& request, const ProgressCallback& progress = {});
 
 // The library's version, "MAJOR.MINOR.PATCH", as it was built.

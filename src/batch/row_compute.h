@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/chiasm_row.h"
-#include "batch/interval.h"
+#include "calculation/clopper_pearson.h"
 #include "likelihood/exact_count.h"
 #include "likelihood/likelihood_result.h"
 #include "likelihood/work_progress.h"

@@ -63,7 +63,7 @@ void write_value(JsonWriter& json, std::string_view name, double value) {
 }
 
 void write_likelihood(JsonWriter& json, std::string_view name, const LikelihoodResult& result,
-                      const batch::Interval& interval) {
+                      const Interval& interval) {
     json.key(name);
     json.begin_object();
     write_value(json, "value", result.likelihood);

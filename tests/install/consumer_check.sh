@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the consumer program against an installed chiasm under PREFIX, once
 # with CMake's find_package and once with pkg-config, runs both and compares
-# what each prints with the L line of the road transcript.
+# what each prints with the L and margin lines of the road transcript and
+# the line of its stopped estimate.
 # Usage: consumer_check.sh PREFIX LIBDIR CXX SOURCE_DIR WORK_DIR
 set -u
 prefix=$1
@@ -13,14 +14,16 @@ consumer="$source_dir/tests/install/consumer"
 warnings="-Wall -Wextra -Wpedantic -Werror"
 
 expected="$work/expected"
-grep '^Reordering likelihood L' "$source_dir/tests/transcripts/road.out" >"$expected"
+grep -A1 '^Reordering likelihood L' "$source_dir/tests/transcripts/road.out" >"$expected"
+printf 'Stopped after 2 reports: cancelled\r\n' >>"$expected"
 
 failed=0
 compare() {  # HOW PROGRAM
     if ! "$2" >"$work/$1.out" 2>"$work/$1.err"; then
         echo "$1: the consumer failed"; cat "$work/$1.err"; failed=1
     elif ! cmp -s "$expected" "$work/$1.out"; then
-        echo "$1: printed $(cat "$work/$1.out"), not $(cat "$expected")"; failed=1
+        echo "$1: printed (- expected, + printed):"; diff -u "$expected" "$work/$1.out" | tail -n +3
+        failed=1
     fi
 }
 

@@ -4,8 +4,9 @@
 # files of installed_files.txt, the man page, the road transcript byte for
 # byte from the unpacked program, and (deb) the consumer program built
 # against the unpacked library. With BATCH ON, also chiasm-batch, its man
-# page and a golden table from it.
-# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX BATCH
+# page and a golden table from it; with CALCULATION ON, the calculation
+# API's files (and the consumer, which uses them).
+# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX BATCH CALCULATION
 set -u
 kind=$1
 out=$2
@@ -14,6 +15,7 @@ version=$4
 libdir=$5
 cxx=$6
 batch=$7
+calculation=$8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -51,7 +53,7 @@ tgz)
 esac
 
 bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
-    "$kind" "$batch" || failed=1
+    "$kind" "$batch" "$calculation" || failed=1
 gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
     fail "the packed man page is not chiasm.1"
 if [ "$batch" = ON ]; then
@@ -65,7 +67,7 @@ cmp -s "$prefix/share/doc/chiasm/copyright" "$source_dir/LICENSE" ||
 
 bash "$source_dir/tests/transcripts/run_transcript.sh" "$prefix/bin/chiasm" \
     "$source_dir/tests/transcripts/road" || fail "the unpacked chiasm differs on the road transcript"
-if [ "$kind" = deb ]; then
+if [ "$kind" = deb ] && [ "$calculation" = ON ]; then
     bash "$source_dir/tests/install/consumer_check.sh" "$prefix" "$libdir" "$cxx" \
         "$source_dir" "$work" || failed=1
 fi

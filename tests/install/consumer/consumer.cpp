@@ -1,49 +1,58 @@
-// A program of its own that uses the installed likelihood library and
-// nothing else of the project: the road case's estimate of L (counts 2 2 3
-// chiastic and 2 nonchiastic, r = 10000, no duplicate levels), printed as
-// the dialogue prints it.
+// A program of its own that uses the installed calculation API and nothing
+// else of the project: the road case (counts 2 2 3 chiastic and 2
+// nonchiastic, r = 10000, seed 1) estimated with a progress callback,
+// L and its margin printed as the dialogue prints them, and then a long
+// estimate stopped at its first report.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
-#include "likelihood/likelihood.h"
+#include <chiasm/calculation.h>
 
 namespace {
 
-// Counts the progress told, which must end with every rearrangement.
-class LastCount final : public chiasm::WorkProgress {
-public:
-    bool advanced(std::uint64_t done, std::uint64_t) override {
-        last = done;
-        return true;
-    }
-    std::uint64_t last = 0;
-};
+// The dialogue's layout of a value in [0, 10): 18 characters, 16 places.
+void print_line(const char* label, double value) { std::printf("%s%18.16f\r\n", label, value); }
 
 }  // namespace
 
 int main() {
-    chiasm::Appearances appearances{};
-    appearances[1] = 2;
-    appearances[2] = 2;
-    appearances[3] = 3;
-    appearances[4] = 2;
-    chiasm::Chiasm chiasm;
-    if (!chiasm::build_chiasm(3, 1, appearances, chiasm)) {
-        std::fputs("build_chiasm refused the road case\n", stderr);
-        return 1;
-    }
-    chiasm::set_duplicate_levels(chiasm, 0);
+    chiasm::Request road;
+    road.chiastic = {2, 2, 3};
+    road.nonchiastic = {2};
+    road.r = 10000;
+    road.method = chiasm::Method::estimate;
 
-    chiasm::UniformGenerator generator;
-    LastCount progress;
-    const chiasm::ReorderingEstimate estimate =
-        chiasm::estimate_reordering_likelihood(chiasm, 10000, generator, &progress);
-    if (estimate.status != chiasm::EstimateStatus::done || progress.last != 10000) {
-        std::fputs("the estimate found no memory or did not tell its end\n", stderr);
+    std::uint64_t last_done = 0;
+    const chiasm::Answer answer =
+        chiasm::calculate(road, [&last_done](std::uint64_t done, std::uint64_t /*total*/) {
+            last_done = done;  // a front end would draw its progress bar here
+            return true;
+        });
+    for (const chiasm::Fault& fault : answer.faults) {
+        std::fprintf(stderr, "%s: %s\n", chiasm::field_name(fault.field).data(),
+                     fault.sentence.c_str());
+    }
+    if (!answer.ok() || answer.result.status != chiasm::Status::done || last_done != 10000) {
+        std::fputs("the road case was not computed\n", stderr);
         return 1;
     }
-    // 0 <= L <= 1, so 16 places after the point fill the 18 characters;
-    // the dialogue ends its lines with CR LF.
-    std::printf("Reordering likelihood L  =%.16f\r\n", estimate.result.likelihood);
+    print_line("Reordering likelihood L  =", answer.result.L);
+    print_line("Margin of error (+ or -) =", answer.result.L_margin);
+
+    // 20 elements of 4 at the most rearrangements would take minutes; the
+    // callback's false stops the estimate at once.
+    chiasm::Request long_one;
+    long_one.chiastic = std::vector<std::int64_t>(20, 4);
+    long_one.r = chiasm::max_rearrangements;
+    long_one.method = chiasm::Method::estimate;
+    int reports = 0;
+    const chiasm::Answer stopped = chiasm::calculate(
+        long_one, [&reports](std::uint64_t, std::uint64_t) { return ++reports == 1; });
+    if (stopped.result.status != chiasm::Status::cancelled) {
+        std::fputs("the long estimate was not cancelled\n", stderr);
+        return 1;
+    }
+    std::printf("Stopped after %d reports: cancelled\r\n", reports);
     return 0;
 }

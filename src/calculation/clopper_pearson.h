@@ -4,17 +4,15 @@
 
 #include <cstdint>
 
-namespace chiasm::batch {
+#include "chiasm/calculation.h"
 
-struct Interval {
-    double low = 0.0;
-    double high = 0.0;
-};
+namespace chiasm {
 
 // For K successes in r >= 1 trials (0 <= K <= r) at confidence 0 < c < 1:
 // low = Beta quantile (1 - c) / 2 of (K, r - K + 1), 0 when K = 0;
 // high = Beta quantile (1 + c) / 2 of (K + 1, r - K), 1 when K = r.
 // At K = 0 and c = 0.95 the upper end is 1 - 0.025^(1/r), about 3.69 / r.
+// Always 0 <= low <= K / r <= high <= 1.
 Interval clopper_pearson(std::int64_t K, std::int64_t r, double confidence);
 
-}  // namespace chiasm::batch
+}  // namespace chiasm

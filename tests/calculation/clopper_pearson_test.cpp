@@ -1,10 +1,10 @@
-#include "batch/interval.h"
+#include "calculation/clopper_pearson.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-namespace chiasm::batch {
+namespace chiasm {
 namespace {
 
 // Reference values: where one end has a closed form (K = 1 or K = r - 1
@@ -65,4 +65,4 @@ TEST(ClopperPearson, IsSymmetricAndWidensWithConfidence) {
 }
 
 }  // namespace
-}  // namespace chiasm::batch
+}  // namespace chiasm

@@ -1,0 +1,136 @@
+// One request computed: checked, L by its method with its interval, P from
+// the tail itself, progress and stopping through the throttle, and no
+// exception out of it.
+#include <cmath>
+#include <new>
+#include <numeric>
+
+#include "calculation/chiastic_probability.h"
+#include "calculation/clopper_pearson.h"
+#include "calculation/engine.h"
+#include "calculation/exact_limit.h"
+#include "calculation/progress_throttle.h"
+#include "calculation/request_check.h"
+#include "chiasm/calculation.h"
+#include "likelihood/closed_form.h"
+
+namespace chiasm {
+
+namespace {
+
+constexpr std::string_view field_names[] = {"chiastic", "nonchiastic", "r",          "d",
+                                            "method",   "seed",        "threads",    "confidence",
+                                            "N",        "M",           "exact_limit"};
+
+// The engine's count as the result's K of r, or its status.
+bool take_count(const EngineCount& count, Result& result) {
+    if (count.status != EngineStatus::done) {
+        result.status =
+            count.status == EngineStatus::cancelled ? Status::cancelled : Status::out_of_memory;
+        return false;
+    }
+    result.K = count.reached;
+    result.r = count.of;
+    result.threads = count.threads;
+    return true;
+}
+
+// L of the checked request by its method; false where it was stopped or
+// found no memory.
+bool compute_L(const Request& request, const Chiasm& chiasm, const Facts& facts, Result& result,
+               const ProgressCallback& callback) {
+    const Method method = facts.method;
+    const std::uint64_t units = method == Method::closed  ? 1
+                                : method == Method::exact ? facts.arrangements
+                                                          : static_cast<std::uint64_t>(*request.r);
+    ProgressThrottle progress(callback, units);
+    if (!progress.begin()) {
+        result.status = Status::cancelled;
+        return false;
+    }
+    const int threads = engine_threads(request.threads);
+    switch (method) {
+    case Method::closed:
+        result.L = exact_simple_likelihood(chiasm.chiastic).likelihood;
+        result.threads = 1;
+        break;
+    case Method::exact: {
+        if (!take_count(run_exact(chiasm, threads, progress), result)) {
+            return false;
+        }
+        // Both below 2^53 wherever an exact count can finish, so the
+        // quotient is correctly rounded.
+        result.L = static_cast<double>(result.K) / static_cast<double>(result.r);
+        const std::uint64_t divisor = std::gcd(result.K, result.r);
+        result.L_fraction = Fraction{result.K / divisor, result.r / divisor};
+        break;
+    }
+    case Method::estimate:
+    case Method::automatic: {
+        EngineCount count =
+            run_estimate(chiasm, static_cast<std::int32_t>(*request.r), request.seed, threads,
+                         request.depth_distribution, progress);
+        if (!take_count(count, result)) {
+            return false;
+        }
+        const auto K = static_cast<double>(result.K);
+        const auto r = static_cast<double>(result.r);
+        result.L = K / r;
+        result.L_margin = std::sqrt(K) / r;
+        result.depth_distribution = std::move(count.depths);
+        break;
+    }
+    }
+    progress.end();
+    return true;
+}
+
+}  // namespace
+
+std::string_view field_name(Field field) { return field_names[static_cast<std::size_t>(field)]; }
+
+Answer calculate(const Request& request, const ProgressCallback& progress) {
+    Answer answer;
+    try {
+        Chiasm chiasm;
+        Checked checked = check_request(request, chiasm);
+        if (!checked.faults.empty()) {
+            answer.faults = std::move(checked.faults);
+            return answer;
+        }
+        Result& result = answer.result;
+        result.method = checked.facts.method;
+        result.s = chiasm.s;
+        result.target_levels = chiasm.target_levels;
+        result.search_depth = chiasm.search_depth;
+        if (!compute_L(request, chiasm, checked.facts, result, progress)) {
+            return answer;
+        }
+        result.L_interval =
+            result.method == Method::estimate
+                ? clopper_pearson(static_cast<std::int64_t>(result.K),
+                                  static_cast<std::int64_t>(result.r), request.confidence)
+                : Interval{result.L, result.L};
+        if (request.N && request.M) {
+            const ChiasticProbability p = chiastic_probability(*request.N, *request.M, result.L,
+                                                               result.L_margin, result.L_interval);
+            result.has_P = true;
+            result.P = p.P;
+            result.P_margin = p.margin;
+            result.P_interval = p.interval;
+        }
+    } catch (...) {
+        // std::bad_alloc: the callback's exceptions are caught where it is
+        // called, Boost's errors give values, and the engine keeps its
+        // threads' failures to itself. Should anything else be thrown, the
+        // work is lost as it would be without memory.
+        answer.faults.clear();
+        answer.result = Result{};
+        answer.result.status = Status::out_of_memory;
+    }
+    return answer;
+}
+
+std::string_view version() { return CHIASM_VERSION_STRING; }
+
+}  // namespace chiasm

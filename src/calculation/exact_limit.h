@@ -1,0 +1,21 @@
+// How many threads a request's work may use, and so how many arrangements
+// an exact count may take by default and how long a number of them takes.
+#pragma once
+
+#include <cstdint>
+
+namespace chiasm {
+
+// A request's threads (0 <= requested <= max_threads) as the engine takes
+// them: 0 stays 0 (the engine decides), n becomes at most the usable CPUs.
+int engine_threads(std::int64_t requested);
+
+// The threads the work is reckoned on: the request's, capped by the usable
+// CPUs, or all of these for 0.
+int reckoned_threads(std::int64_t requested);
+
+// Seconds an exact count of `arrangements` takes on `threads` threads, at
+// exact_rate_per_thread.
+double exact_seconds(double arrangements, int threads);
+
+}  // namespace chiasm
