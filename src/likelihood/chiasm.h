@@ -1,5 +1,7 @@
 // One chiasm as its counts describe it, with everything an estimate of it
 // needs, built in one place for every caller.
+// The dialogue's own: its callers check the limits first; other programs
+// go through chiasm/calculation.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // The chiastic likelihood P: the chance that at least M of N opportunities
 // show a chiasm of reordering likelihood L.
+// The dialogue's own, with its recurrence and its bytes: it needs N, M >= 1
+// and 0 <= L <= 1. Other programs get the tail itself from
+// chiasm/calculation.h.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // L of a simple chiasm in closed form: 1 / (1 x 3 x ... x (2n - 1)).
+// The dialogue's own; other programs go through chiasm/calculation.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The Monte Carlo estimate of the reordering likelihood L: r random
 // rearrangements of a chiasm, each searched for the deepest mirrored
 // structure, with its progress told as counts.
+// The dialogue's own: it relies on the limits its caller checked (r >= 1,
+// a built chiasm); other programs go through chiasm/calculation.h.
 #pragma once
 
 #include <array>

@@ -2,6 +2,8 @@
 // of a chiasm's occurrences, one per class of arrangements that differ only
 // by a relabelling of elements with equal counts (the search sees only
 // which positions hold equal elements, so a class shares one depth).
+// The engine's own; other programs go through chiasm/calculation.h, which
+// checks the chiasm and the limit first.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // 16807, modulus 2^31 - 1), its output order shuffled through a table of 32
 // words. next_uniform is the reference, taken step for step; the fast step
 // and the advance give the same values and states and are tested against it.
+// The dialogue's own stream: other programs choose a seed through
+// chiasm/calculation.h.
 #pragma once
 
 #include <array>

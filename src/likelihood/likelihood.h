@@ -2,6 +2,8 @@
 // the search for the deepest mirrored structure with the estimate of the
 // reordering likelihood L, L in closed form and counted exactly, the
 // chiastic likelihood P, and the progress the long ones report.
+// The dialogue's own engine, shaped by its data model: other programs compute
+// through chiasm/calculation.h, which checks every request first.
 #pragma once
 
 #include "likelihood/chiasm.h"
