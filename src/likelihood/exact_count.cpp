@@ -388,7 +388,10 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
     }
     result.arrangements = total.exact;
     const CountPlan plan = make_plan(chiasm);
-    const int threads = std::max(1, options.threads > 0 ? options.threads : usable_cpu_count());
+    const int threads = options.threads > 0                         ? options.threads
+                        : result.arrangements < options.alone_below ? 1
+                        : options.most_threads > 0                  ? options.most_threads
+                                                   : std::max(1, usable_cpu_count());
     // The calling thread counts too, and tells the progress: with one
     // thread no job is opened, so the count also runs where no thread can
     // start (the WebAssembly build).
