@@ -42,7 +42,7 @@ Run best_of_three(const std::string& table) {
     Run best;
     best.seconds = 1e300;
     BatchOptions options;
-    options.exact_limit = 10000000000ULL;
+    options.settings.exact_limit = 10000000000ULL;
     const std::vector<InputText> inputs{InputText{"bench", table, ""}};
     for (int i = 0; i < 3; ++i) {
         Recording output;

@@ -112,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.output.format = format == 1 ? Format::jsonl : format == 2 ? Format::table : Format::csv;
     options.output.histogram = (data[0] & 4) != 0;
     options.output.escape_labels = (data[0] & 8) != 0;
-    options.compute.threads = 1;
-    options.compute.rearrangement_cap = 50;
-    options.exact_limit = 20000;
+    options.settings.threads = 1;
+    options.rearrangement_cap = 50;
+    options.settings.exact_limit = 20000;
     const std::vector<InputText> inputs{
         InputText{"fuzz", std::string(reinterpret_cast<const char*>(data) + 1, size - 1), ""}};
 

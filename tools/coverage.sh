@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Source coverage of console/ and likelihood/ (and calculation/ and batch/,
-# where they are built) by the whole test suite: unit tests, transcripts,
+# Source coverage of console/ and likelihood/ (and calculation/, fields/
+# and batch/, where they are built) by the whole test suite: unit tests, transcripts,
 # golden tables and fault scripts. The calculator ends by _exit, which
 # skips the profile runtime's exit handler, so counters are kept in the
 # profile file as they change (continuous mode, the "%c" below).
@@ -26,6 +26,10 @@ dirs=(console likelihood)
 if [ -x "$build/tests/calculation_tests" ]; then
     objects+=(-object "$build/tests/calculation_tests")
     dirs+=(calculation)
+fi
+if [ -x "$build/tests/fields_tests" ]; then
+    objects+=(-object "$build/tests/fields_tests")
+    dirs+=(fields)
 fi
 if [ -x "$build/chiasm-batch" ]; then
     objects+=(-object "$build/chiasm-batch" -object "$build/tests/batch_tests")

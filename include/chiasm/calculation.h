@@ -59,8 +59,10 @@ struct Request {
     std::int64_t d = 0;                     // duplicate levels
     Method method = Method::automatic;
     std::int64_t seed = min_seed;  // start of the generator's stream
-    std::int64_t threads = 0;  // 0: the runtime decides over the usable CPUs; n: at most n of them
-    double confidence = 0.95;  // of both intervals, strictly between 0 and 1
+    // The work decides how many threads pay (a small request runs on the
+    // calling thread alone), up to the usable CPUs, or with n > 0 up to n.
+    std::int64_t threads = 0;
+    double confidence = 0.95;         // of both intervals, strictly between 0 and 1
     std::optional<std::int64_t> N;    // chiastic opportunities; P needs both N and M
     std::optional<std::int64_t> M;    // how many of them are chiastic
     bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)

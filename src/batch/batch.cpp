@@ -1,5 +1,7 @@
 #include "batch/batch.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,18 +10,15 @@
 #include <unistd.h>
 
 #include "batch/output_format.h"
-#include "batch/row_check.h"
 #include "batch/row_runner.h"
 #include "batch/table_check.h"
-#include "batch/utf8.h"
 #include "console/descriptor_output.h"
+#include "fields/utf8.h"
 #include "runtime/usable_cpus.h"
 
 namespace chiasm::batch {
 
 namespace {
-
-constexpr double seconds_for_default_limit = 60.0;
 // Faults go out in pieces of about this size, so that a table of many
 // faults is never held whole.
 constexpr std::size_t fault_piece_bytes = std::size_t{1} << 16;
@@ -51,28 +50,32 @@ protected:
 // Checks every input, or the options' one chiasm, handing each row and
 // fault to `visitor`; false when it stopped.
 bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inputs,
-                  const CheckSettings& settings, InputVisitor& visitor) {
+                  InputVisitor& visitor) {
     if (options.single) {
         constexpr std::string_view where = "options";
         visitor.begin(where);
-        ChiasmRow row;
-        std::vector<std::string> faults;
-        if (check_row(options.single_fields, where, 0, settings, row, faults) &&
-            !visitor.passed(row)) {
+        fields::RowTexts texts;
+        for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+            if (options.single_fields[f]) {
+                texts[f] = *options.single_fields[f];
+            }
+        }
+        fields::CheckedRow row = fields::check_row(texts, options.settings);
+        if (row.faults.empty() && !visitor.passed(0, row)) {
             return false;
         }
-        for (const std::string& fault : faults) {
-            visitor.fault(fault);
+        for (const fields::RowFault& fault : row.faults) {
+            visitor.fault(fault_message(where, fault));
         }
         return visitor.end();
     }
     for (const InputText& input : inputs) {
         // A file's name is shown as any other bytes from outside are.
-        const std::string source = escape_controls(input.name);
+        const std::string source = fields::escape_controls(input.name);
         visitor.begin(source);
         if (!input.error.empty()) {
             visitor.fault(source + ": cannot be read: " + input.error);
-        } else if (!check_table(input.text, source, settings, visitor)) {
+        } else if (!check_table(input.text, source, options.settings, visitor)) {
             return false;
         }
         if (!visitor.end()) {
@@ -80,6 +83,21 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
         }
     }
     return true;
+}
+
+// The units of a row's work, as its calculation tells them: rearrangements
+// drawn, arrangements counted, or the closed form's one.
+std::uint64_t work_units(const Request& request, const Facts& facts) {
+    switch (facts.method) {
+    case Method::exact:
+        return facts.arrangements;
+    case Method::estimate:
+        return static_cast<std::uint64_t>(request.r.value_or(0));
+    case Method::closed:
+    case Method::automatic:
+        break;
+    }
+    return 1;
 }
 
 // The first pass: what the output needs before any row is computed (the
@@ -90,11 +108,15 @@ public:
 
     void begin(std::string_view) override {}
     bool end() override { return true; }
-    bool passed(ChiasmRow& row) override {
+    bool passed(std::int64_t /*line*/, fields::CheckedRow& row) override {
         ++rows;
-        work += row_work(row);
+        const std::uint64_t units = work_units(row.row.request, row.facts);
+        work += static_cast<double>(units);
         if (table_) {
-            fit_table_row(widths, row);
+            // K and r: at most the rearrangements or the arrangements; none
+            // for the closed form.
+            fit_table_row(widths, row.row.label, row.row.request,
+                          row.facts.method == Method::closed ? 0 : units);
         }
         return true;
     }
@@ -133,15 +155,22 @@ public:
         : options_(options),
           threads_(threads),
           around_progress_(progress_shares_output),
-          group_(rows_per_core_in_group * static_cast<std::size_t>(threads)),
+          group_(rows_per_thread_in_group * static_cast<std::size_t>(threads)),
           formatter_(formatter),
           progress_(progress),
           output_(output) {}
 
     void begin(std::string_view source) override { source_ = source; }
     bool end() override { return run(); }
-    bool passed(ChiasmRow& row) override {
-        rows_.push_back(std::move(row));
+    bool passed(std::int64_t line, fields::CheckedRow& row) override {
+        BatchRow& kept = rows_.emplace_back();
+        kept.line = line;
+        kept.label = std::move(row.row.label);
+        kept.request = std::move(row.row.request);
+        const std::int64_t cap = options_.rearrangement_cap;
+        if (cap > 0 && kept.request.r && *kept.request.r > cap) {
+            kept.request.r = cap;
+        }
         return rows_.size() < group_ || run();
     }
     // The first pass found none in the same inputs.
@@ -172,22 +201,28 @@ public:
 
 private:
     bool run() {
-        const bool all = run_rows(rows_, options_.compute, threads_, progress_,
-                                  [&](std::size_t i, const RowResult& result) {
-                                      if (result.status == RowStatus::out_of_memory) {
-                                          no_memory(rows_[i]);
-                                          return false;
-                                      }
-                                      return write(formatter_.row(rows_[i], result));
-                                  });
+        run_rows(rows_, threads_, progress_, outcomes_);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const Status computed = outcomes_[i].answer.result.status;
+            if (computed != Status::done) {
+                not_computed(rows_[i], computed);
+                return false;
+            }
+            if (!write(formatter_.row(rows_[i], outcomes_[i]))) {
+                return false;
+            }
+        }
         rows_.clear();
-        return all;
+        outcomes_.clear();
+        return true;
     }
 
-    void no_memory(const ChiasmRow& row) {
+    void not_computed(const BatchRow& row, Status computed) {
         progress_.finish();
-        output_.write(2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) +
-                             ": no memory for the working storage\n");
+        output_.write(
+            2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) +
+                   (computed == Status::cancelled ? ": the calculation was cancelled\n"
+                                                  : ": no memory for the working storage\n"));
         status = status_no_memory;
     }
 
@@ -199,17 +234,18 @@ private:
     Progress& progress_;
     PieceOutput& output_;
     std::string source_;
-    std::vector<ChiasmRow> rows_;
+    std::vector<BatchRow> rows_;
+    std::vector<RowOutcome> outcomes_;
 };
 
 }  // namespace
 
 int run_checked(const BatchOptions& options, const std::vector<InputText>& inputs, int cores,
                 const ProgressDisplay& display, PieceOutput& output) {
-    const int threads = options.compute.threads > 0 ? options.compute.threads : cores;
-    const CheckSettings settings{options.exact_limit, exact_rate_per_thread * threads};
+    const std::int64_t asked = options.settings.threads;
+    const int threads = asked > 0 ? static_cast<int>(std::min<std::int64_t>(asked, cores)) : cores;
     TableSummary summary(options.output.format == Format::table, output);
-    visit_inputs(options, inputs, settings, summary);
+    visit_inputs(options, inputs, summary);
     summary.flush();
     if (summary.faults > 0) {
         return status_bad_input;
@@ -220,17 +256,14 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
     RowWriter writer(options, threads, formatter, progress, display.shown && display.shares_output,
                      output);
     if (writer.write(formatter.header())) {
-        visit_inputs(options, inputs, settings, writer);
+        visit_inputs(options, inputs, writer);
     }
     progress.finish();
     return writer.status;
 }
 
 int run_batch(int argc, char** argv) {
-    const int cores = usable_cpu_count();
-    const auto default_limit =
-        static_cast<std::uint64_t>(exact_rate_per_thread * cores * seconds_for_default_limit);
-    const ParsedCommand command = parse_command(argc, argv, default_limit);
+    const ParsedCommand command = parse_command(argc, argv);
     if (!command.options) {
         return command.status;
     }
@@ -252,7 +285,7 @@ int run_batch(int argc, char** argv) {
                     (options.progress == ProgressMode::automatic && ::isatty(2) == 1);
     display.shares_output = same_terminal(1, 2);
     DescriptorPieces output;
-    return run_checked(options, inputs, cores, display, output);
+    return run_checked(options, inputs, usable_cpu_count(), display, output);
 }
 
 }  // namespace chiasm::batch

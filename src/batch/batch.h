@@ -12,12 +12,6 @@
 
 namespace chiasm::batch {
 
-// The exact count's speed on this machine's kind of core, arrangements per
-// second per thread, for the refusal's estimate and the default limit:
-// simple10 in make bench counts 65 M/s on 15 threads (4.3 M/s each); 3 M/s
-// leaves room for a machine shared with other work.
-inline constexpr double exact_rate_per_thread = 3.0e6;
-
 // Where the pieces go: 1 standard output, 2 standard error. Returns 0 or
 // the errno value of a refused write.
 class PieceOutput {
@@ -37,8 +31,8 @@ struct ProgressDisplay {
 };
 
 // Checks every row of `inputs` (or the one chiasm of the options), then
-// computes and writes them; returns the exit status. `cores` run rows side
-// by side.
+// computes and writes them; returns the exit status. The run takes at most
+// `cores` threads (fewer where the options' threads ask for fewer).
 int run_checked(const BatchOptions& options, const std::vector<InputText>& inputs, int cores,
                 const ProgressDisplay& display, PieceOutput& output);
 

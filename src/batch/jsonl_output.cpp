@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/output_format.h"
-#include "batch/row_values.h"
 
 namespace chiasm::batch {
 
@@ -38,11 +37,12 @@ std::string escape_remaining_controls(const std::string& dumped) {
 
 }  // namespace
 
-std::string jsonl_row(const ChiasmRow& row, const RowResult& result, bool timing,
+std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome, bool timing,
                       bool escape_labels) {
+    using fields::ValueKind;
     std::string out = "{";
     bool first = true;
-    for (const RowValue& value : row_values(row, result, timing)) {
+    for (const fields::RowValue& value : output_values(row, outcome, timing)) {
         if (!first) {
             out.push_back(',');
         }

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "batch/exit_status.h"
-#include "batch/utf8.h"
 #include "console/descriptor_output.h"
+#include "fields/utf8.h"
 
 namespace chiasm::batch {
 
@@ -20,52 +20,96 @@ ParsedCommand printed(const std::string& text) {
     return ParsedCommand{std::nullopt, 0};
 }
 
+ParsedCommand usage_error(const std::string& messages) {
+    write_piece(2, messages + std::string(usage_line) + "\n");
+    return ParsedCommand{std::nullopt, status_usage};
+}
+
+// The option that sets a request's field; empty for the fields of a row.
+std::string_view option_of(Field field) {
+    switch (field) {
+    case Field::seed:
+        return "--seed";
+    case Field::threads:
+        return "--threads";
+    case Field::confidence:
+        return "--confidence";
+    case Field::exact_limit:
+        return "--exact-limit";
+    default:
+        return {};
+    }
+}
+
+// The settings' faults as the API finds them, one line each: the limits
+// of the seed, the threads and the confidence are the API's.
+std::string settings_faults(const Request& settings) {
+    std::string messages;
+    for (const Fault& fault : check(settings).faults) {
+        if (const std::string_view option = option_of(fault.field); !option.empty()) {
+            messages += "chiasm-batch: " + std::string(option) + ": " + fault.sentence + "\n";
+        }
+    }
+    return messages;
+}
+
+struct SingleOption {
+    fields::RowField field;
+    const char* names;
+    const char* help;
+};
+
+constexpr SingleOption single_options[] = {
+    {fields::RowField::label, "--label", "its label"},
+    {fields::RowField::chiastic, "--chiastic",
+     "appearances of each chiastic element, e.g. \"2 2 3\""},
+    {fields::RowField::nonchiastic, "--nonchiastic", "appearances of each nonchiastic element"},
+    {fields::RowField::r, "-r,--rearrangements", "r, the rearrangements"},
+    {fields::RowField::d, "-d,--duplicate-levels", "d, the duplicate levels (default 0)"},
+    {fields::RowField::N, "-N,--opportunities", "N, the chiastic opportunities"},
+    {fields::RowField::M, "-M,--chiastic-opportunities", "M, those of them that are chiastic"},
+    {fields::RowField::method, "--method", "auto, estimate, exact or closed"},
+};
+static_assert(std::size(single_options) == fields::row_field_count, "an option for every field");
+
 }  // namespace
 
-ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_limit) {
+ParsedCommand parse_command(int argc, char** argv) {
     CLI::App app{"chiasm-batch: the statistics of many chiasms from a table", "chiasm-batch"};
     app.set_version_flag("--version", std::string("chiasm-batch ") + CHIASM_VERSION);
     BatchOptions options;
-    options.exact_limit = default_exact_limit;
+    Request& settings = options.settings;
 
     app.add_option("FILE", options.files, "CSV tables, one chiasm per row ('-': standard input)");
     std::string format = "csv";
     app.add_option("--format", format, "output: csv (default), jsonl or table")
         ->check(CLI::IsMember({"csv", "jsonl", "table"}));
-    app.add_option("--confidence", options.compute.confidence,
-                   "confidence of the intervals, between 0 and 1 (default 0.95)")
-        ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--seed", options.compute.seed,
-                   "start of every row's stream, 1 to 2147483646 (default 1, as the dialogue)")
-        ->check(CLI::Range(1, 2147483646));
+    app.add_option("--confidence", settings.confidence,
+                   "confidence of the intervals, strictly between 0 and 1 (default 0.95)");
+    app.add_option("--seed", settings.seed,
+                   "start of every row's stream (default 1, as the dialogue)");
     app.add_flag("--timing", options.output.timing, "add the seconds each row took");
+    app.add_flag("--depth-distribution", settings.depth_distribution,
+                 "fill H, the depth distribution of each estimate (slower on deep chiasms)");
     app.add_flag("--histogram", options.output.histogram,
-                 "table: a bar chart of the depth distribution under each row");
+                 "table: a bar chart of the depth distribution under each row "
+                 "(implies --depth-distribution)");
     std::string progress = "auto";
     app.add_option("--progress", progress,
                    "progress on standard error: auto (to a terminal), always, never")
         ->check(CLI::IsMember({"auto", "always", "never"}));
-    app.add_option("--exact-limit", options.exact_limit, "most arrangements an exact row may count")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--threads", options.compute.threads,
-                   "threads of one row (default 0: one per usable CPU)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--exact-limit", settings.exact_limit,
+                   "most arrangements an exact row may count (default 0: about a minute's "
+                   "counting on the threads at hand)");
+    app.add_option("--threads", settings.threads,
+                   "most threads of the run and of any row (default 0: the usable CPUs)");
 
-    std::array<std::string, column_count> single;
-    std::array<CLI::Option*, column_count> given{};
-    const auto field = [&](Column column, const std::string& names, const std::string& help) {
-        given[static_cast<std::size_t>(column)] =
-            app.add_option(names, single[static_cast<std::size_t>(column)], help)
-                ->group("One chiasm");
-    };
-    field(Column::label, "--label", "its label");
-    field(Column::chiastic, "--chiastic", "appearances of each chiastic element, e.g. \"2 2 3\"");
-    field(Column::nonchiastic, "--nonchiastic", "appearances of each nonchiastic element");
-    field(Column::r, "-r,--rearrangements", "r, the rearrangements");
-    field(Column::d, "-d,--duplicate-levels", "d, the duplicate levels (default 0)");
-    field(Column::N, "-N,--opportunities", "N, the chiastic opportunities");
-    field(Column::M, "-M,--chiastic-opportunities", "M, those of them that are chiastic");
-    field(Column::method, "--method", "estimate, exact or closed");
+    std::array<std::string, fields::row_field_count> single;
+    std::array<CLI::Option*, fields::row_field_count> given{};
+    for (const SingleOption& option : single_options) {
+        const std::size_t f = fields::index_of(option.field);
+        given[f] = app.add_option(option.names, single[f], option.help)->group("One chiasm");
+    }
 
     try {
         app.parse(argc, argv);
@@ -75,9 +119,7 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
         return printed(std::string("chiasm-batch ") + CHIASM_VERSION + "\n");
     } catch (const CLI::ParseError& error) {
         // The message quotes the arguments, which may hold any bytes.
-        write_piece(2, "chiasm-batch: " + escape_controls(error.what()) + "\n" +
-                           std::string(usage_line) + "\n");
-        return ParsedCommand{std::nullopt, status_usage};
+        return usage_error("chiasm-batch: " + fields::escape_controls(error.what()) + "\n");
     }
     options.output.format = format == "jsonl"   ? Format::jsonl
                             : format == "table" ? Format::table
@@ -85,25 +127,21 @@ ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_l
     options.progress = progress == "always"  ? ProgressMode::always
                        : progress == "never" ? ProgressMode::never
                                              : ProgressMode::automatic;
-    const auto usage_error = [](const std::string& message) {
-        write_piece(2, "chiasm-batch: " + message + "\n" + std::string(usage_line) + "\n");
-        return ParsedCommand{std::nullopt, status_usage};
-    };
-    // The ends give no interval: 0 has no width, 1 no finite ends.
-    if (!(options.compute.confidence > 0.0 && options.compute.confidence < 1.0)) {
-        return usage_error("--confidence: must lie strictly between 0 and 1");
+    settings.depth_distribution = settings.depth_distribution || options.output.histogram;
+    if (const std::string faults = settings_faults(settings); !faults.empty()) {
+        return usage_error(faults);
     }
-    for (std::size_t c = 0; c < column_count; ++c) {
-        if (given[c]->count() > 0) {
+    for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+        if (given[f]->count() > 0) {
             options.single = true;
-            options.single_fields[c] = single[c];
+            options.single_fields[f] = single[f];
         }
     }
     if (options.single && !options.files.empty()) {
-        return usage_error("give a table or one chiasm by options, not both");
+        return usage_error("chiasm-batch: give a table or one chiasm by options, not both\n");
     }
-    if (options.single && given[static_cast<std::size_t>(Column::chiastic)]->count() == 0) {
-        return usage_error("one chiasm by options needs --chiastic");
+    if (options.single && given[fields::index_of(fields::RowField::chiastic)]->count() == 0) {
+        return usage_error("chiasm-batch: one chiasm by options needs --chiastic\n");
     }
     return ParsedCommand{std::move(options), 0};
 }

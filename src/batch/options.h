@@ -1,28 +1,36 @@
 // The command line of chiasm-batch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/chiasm_row.h"
 #include "batch/output_format.h"
-#include "batch/row_compute.h"
+#include "chiasm/calculation.h"
+#include "fields/field_list.h"
 
 namespace chiasm::batch {
 
 enum class ProgressMode { automatic, always, never };
 
+// The fields of one chiasm given by options, by the field list.
+using SingleFields = std::array<std::optional<std::string>, fields::row_field_count>;
+
 struct BatchOptions {
     std::vector<std::string> files;  // empty: standard input; "-" is standard input too
     OutputSettings output;
-    ComputeSettings compute;
+    // What every row's request takes from the command line: the seed, the
+    // threads, the confidence, the exact limit, the depth distribution.
+    Request settings;
     ProgressMode progress = ProgressMode::automatic;
-    std::uint64_t exact_limit = 0;
+    // r above this runs as this many (0: no cap), so that a fuzzer's
+    // arbitrary r keeps no input busy for long.
+    std::int64_t rearrangement_cap = 0;
     // One chiasm given by options instead of a table: its fields.
     bool single = false;
-    RowFields single_fields;
+    SingleFields single_fields;
 };
 
 struct ParsedCommand {
@@ -34,8 +42,8 @@ inline constexpr std::string_view usage_line =
     "usage: chiasm-batch [OPTIONS] [FILE...]  (or: chiasm-batch [OPTIONS] --chiastic COUNTS ...)";
 
 // Parses the arguments; --help and --version print to standard output and
-// exit 0, usage errors print the message and the usage line to standard
-// error and exit 2.
-ParsedCommand parse_command(int argc, char** argv, std::uint64_t default_exact_limit);
+// exit 0, usage errors (a setting outside the API's limits among them)
+// print the message and the usage line to standard error and exit 2.
+ParsedCommand parse_command(int argc, char** argv);
 
 }  // namespace chiasm::batch

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/chiasm_row.h"
-#include "batch/row_compute.h"
+#include "batch/batch_row.h"
+#include "fields/row_values.h"
 
 namespace chiasm::batch {
 
@@ -37,8 +37,10 @@ struct TableWidths {
     std::size_t count = 1;
 };
 
-// Widens `widths` to hold `row`.
-void fit_table_row(TableWidths& widths, const ChiasmRow& row);
+// Widens `widths` to hold a row of this label and request, whose K and r
+// are at most `count`.
+void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
+                   std::uint64_t count);
 
 class RowFormatter {
 public:
@@ -47,28 +49,27 @@ public:
     RowFormatter(const OutputSettings& settings, const TableWidths& widths);
 
     std::string header() const;
-    std::string row(const ChiasmRow& row, const RowResult& result) const;
+    // The row's piece; its outcome's status is done.
+    std::string row(const BatchRow& row, const RowOutcome& outcome) const;
 
 private:
     OutputSettings settings_;
     TableWidths widths_;
 };
 
-// CSV: the field as it stands, or quoted with doubled quotes where it holds
-// a comma, quote, CR or LF.
-std::string csv_field(const std::string& text);
+// The values of the machine-readable formats, with "seconds" last where
+// `timing` asks for it.
+std::vector<std::string_view> output_value_names(bool timing);
+std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcome& outcome,
+                                            bool timing);
 
-std::string csv_header(bool timing);
-// `escape_labels`: control characters as escape_controls shows them (\x1B).
-std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing,
-                    bool escape_labels = false);
 // `escape_labels`: DEL and the C1 controls as JSON escapes (\u009b), as
 // the JSON library writes every C0 control.
-std::string jsonl_row(const ChiasmRow& row, const RowResult& result, bool timing,
+std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome, bool timing,
                       bool escape_labels = false);
 
 std::string table_header(const TableWidths& widths, bool timing);
-std::string table_row(const ChiasmRow& row, const RowResult& result, const TableWidths& widths,
+std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
                       bool timing, bool histogram);
 
 }  // namespace chiasm::batch

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
 
 #include "console/descriptor_output.h"
 
@@ -55,19 +58,36 @@ std::string Progress::line(std::size_t done, std::size_t rows, double share, dou
     return out;
 }
 
-void Progress::row_share(double share, double row_work) {
+void Progress::row_begins(double total) {
+    if (!shown_) {
+        return;
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
-    share_ = share;
-    current_work_ = row_work;
+    current_total_ += total;
     show(false);
 }
 
-void Progress::row_done(double row_work) {
+void Progress::row_advanced(double advanced) {
+    if (!shown_) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    current_done_ += advanced;
+    show(false);
+}
+
+void Progress::row_done(double told, double total) {
+    if (!shown_) {
+        return;
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
-    done_work_ += row_work;
-    share_ = 0.0;
-    current_work_ = 0.0;
+    done_work_ += total;
+    current_done_ -= told;
+    current_total_ -= total;
+    if (current_total_ <= 0.0) {
+        current_done_ = current_total_ = 0.0;  // none in flight: no rounding left over
+    }
     show(false);
 }
 
@@ -91,10 +111,14 @@ void Progress::finish() {
 
 void Progress::clear() {
     if (shown_ && last_width_ > 0) {
-        std::string blank(last_width_ + 2, ' ');
-        blank.front() = '\r';
-        blank.back() = '\r';
-        static_cast<void>(write_piece(fd_, blank));
+        // Blanks over the line, in one piece that needs no memory: the
+        // line is far shorter than the buffer.
+        char blank[256];
+        const std::size_t width = std::min(last_width_, sizeof blank - 2);
+        std::memset(blank, ' ', width + 2);
+        blank[0] = '\r';
+        blank[width + 1] = '\r';
+        static_cast<void>(write_piece(fd_, std::string_view(blank, width + 2)));
         last_width_ = 0;
     }
 }
@@ -103,17 +127,28 @@ void Progress::show(bool force) {
     if (!shown_ || paused_) {
         return;
     }
+    // The line is drawn from the calculations' progress callbacks: without
+    // memory for its text it is only not drawn, and nothing stops.
+    try {
+        draw(force);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+}
+
+void Progress::draw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - last_shown_ < redraw_interval) {
         return;
     }
     last_shown_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double done = done_work_ + share_ * current_work_;
+    const double done = done_work_ + current_done_;
     const double rate = seconds > 0 ? done / seconds : 0.0;
     const double left = rate > 0 ? (work_ - done) / rate : -1.0;
+    const double share = current_total_ > 0 ? current_done_ / current_total_ : 0.0;
     std::string text = "\r";
-    text += line(done_, rows_, share_, rate, left);
+    text += line(done_, rows_, share, rate, left);
     const std::size_t width = text.size() - 1;
     if (width < last_width_) {
         text.append(last_width_ - width, ' ');  // cover the longer line before

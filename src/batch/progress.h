@@ -1,6 +1,8 @@
-// The progress line on standard error: rows done of all, the current row's
-// share of its rearrangements, the rate and the time left, rewritten in
-// place. Safe to call from several threads.
+// The progress line on standard error: rows done of all, how far the rows
+// being computed are, the rate and the time left, rewritten in place, all
+// from the counts each row's calculation tells (rearrangements drawn,
+// arrangements counted, a closed form's one unit). Safe to call from
+// several threads.
 #pragma once
 
 #include <chrono>
@@ -12,13 +14,17 @@ namespace chiasm::batch {
 
 class Progress {
 public:
-    // `work`: the rearrangements and arrangements of all rows together.
+    // `work`: the units of all rows together.
     Progress(bool shown, std::size_t rows, double work, int fd = 2);
 
-    // The current row (one running alone) has done `share` (0..1) of its work.
-    void row_share(double share, double row_work);
-    // A row is done; it had `row_work` of the work.
-    void row_done(double row_work);
+    bool shown() const { return shown_; }
+
+    // A row being computed has `total` units, of which it has done
+    // `advanced` more since it last told.
+    void row_begins(double total);
+    void row_advanced(double advanced);
+    // A row is done: it had told `told` of its `total` units.
+    void row_done(double told, double total);
     // Clears the line and keeps it clear until resume(), so that lines
     // written meanwhile to the same terminal stand alone.
     void pause();
@@ -27,12 +33,14 @@ public:
     // Clears the line for good.
     void finish();
 
-    // What the line says, for tests: rows, share, rate, time left.
+    // What the line says, for tests: rows done, the share of the rows being
+    // computed, rate, time left.
     static std::string line(std::size_t done, std::size_t rows, double share, double rate,
                             double seconds_left);
 
 private:
     void show(bool force);
+    void draw(bool force);
     void clear();
 
     bool shown_;
@@ -41,9 +49,9 @@ private:
     int fd_;
     std::mutex mutex_;
     std::size_t done_ = 0;
-    double done_work_ = 0.0;
-    double share_ = 0.0;
-    double current_work_ = 0.0;
+    double done_work_ = 0.0;      // of the rows done
+    double current_done_ = 0.0;   // of the rows being computed
+    double current_total_ = 0.0;  // their units
     bool paused_ = false;
     std::size_t last_width_ = 0;  // of the line on the screen; 0: none there
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -5,37 +5,37 @@
 #include <vector>
 
 #include "batch/csv_reader.h"
-#include "batch/utf8.h"
+#include "fields/field_list.h"
+#include "fields/integer_text.h"
+#include "fields/utf8.h"
 
 namespace chiasm::batch {
 
 namespace {
 
-using ColumnIndex = std::array<std::optional<std::size_t>, column_count>;
+using ColumnIndex = std::array<std::optional<std::size_t>, fields::row_field_count>;
 
-// Maps the header's names to columns; false with its faults when any name
+// Maps the header's names to fields; false with its faults when any name
 // is unknown or twice, or chiastic is missing.
 bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& index,
                 TableVisitor& visitor) {
     bool ok = true;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string_view name = trim_blanks(header.fields[i]);
-        std::size_t c = 0;
-        while (c < column_count && column_names[c] != name) {
-            ++c;
-        }
-        if (c == column_count) {
-            visitor.fault(where + "header: unknown column " + quoted_excerpt(name) +
-                          " (known: label, chiastic, nonchiastic, r, d, N, M, method)");
+        const std::string_view name = fields::trim_blanks(header.fields[i]);
+        const std::optional<fields::RowField> field = fields::row_field_named(name);
+        if (!field) {
+            visitor.fault(where + "header: unknown column " + fields::quoted_excerpt(name) +
+                          " (known: " + fields::row_field_names() + ")");
             ok = false;
-        } else if (index[c]) {
-            visitor.fault(where + "header: column " + quoted_excerpt(name) + " named twice");
+        } else if (index[fields::index_of(*field)]) {
+            visitor.fault(where + "header: column " + fields::quoted_excerpt(name) +
+                          " named twice");
             ok = false;
         } else {
-            index[c] = i;
+            index[fields::index_of(*field)] = i;
         }
     }
-    if (!index[static_cast<std::size_t>(Column::chiastic)]) {
+    if (!index[fields::index_of(fields::RowField::chiastic)]) {
         visitor.fault(where + "header: no column 'chiastic'");
         ok = false;
     }
@@ -44,7 +44,16 @@ bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& 
 
 }  // namespace
 
-bool check_table(std::string_view text, std::string_view source, const CheckSettings& settings,
+std::string fault_message(std::string_view where, const fields::RowFault& fault) {
+    std::string message(where);
+    message += ": ";
+    message += fault.field;
+    message += ": ";
+    message += fault.sentence;
+    return message;
+}
+
+bool check_table(std::string_view text, std::string_view source, const Request& settings,
                  TableVisitor& visitor) {
     const auto where = [&](std::int64_t line) {
         return std::string(source) + ":" + std::to_string(line) + ": ";
@@ -56,7 +65,6 @@ bool check_table(std::string_view text, std::string_view source, const CheckSett
     bool header_read = false;
     bool header_ok = false;
     ColumnIndex index;
-    std::vector<std::string> faults;
     for (;;) {
         const CsvScanner::Item item = scanner.next(record, error);
         if (item == CsvScanner::Item::end) {
@@ -80,22 +88,22 @@ bool check_table(std::string_view text, std::string_view source, const CheckSett
                           " fields, but the header names " + std::to_string(header_fields));
             continue;
         }
-        RowFields fields;
-        for (std::size_t c = 0; c < column_count; ++c) {
-            if (index[c]) {
-                fields[c] = std::move(record.fields[*index[c]]);
+        fields::RowTexts texts;
+        for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+            if (index[f]) {
+                texts[f] = record.fields[*index[f]];
             }
         }
-        ChiasmRow row;
-        faults.clear();
-        const std::string here = std::string(source) + ":" + std::to_string(record.line);
-        if (check_row(fields, here, record.line, settings, row, faults)) {
-            if (!visitor.passed(row)) {
+        fields::CheckedRow row = fields::check_row(texts, settings);
+        if (row.faults.empty()) {
+            if (!visitor.passed(record.line, row)) {
                 return false;
             }
+            continue;
         }
-        for (const std::string& fault : faults) {
-            visitor.fault(fault);
+        const std::string here = std::string(source) + ":" + std::to_string(record.line);
+        for (const fields::RowFault& fault : row.faults) {
+            visitor.fault(fault_message(here, fault));
         }
     }
     if (!header_read) {

@@ -7,28 +7,31 @@
 #include <string>
 
 #include "batch/output_format.h"
-#include "batch/row_values.h"
-#include "batch/utf8.h"
 #include "console/console.h"
+#include "fields/utf8.h"
 
 namespace chiasm::batch {
 
 namespace {
 
+using fields::cut_to_columns;
+using fields::display_width;
+using fields::escape_controls;
+
 constexpr std::size_t number_width = 18;
 constexpr std::size_t bar_width = 40;
 
-std::string description(const ChiasmRow& row) {
+std::string description(const Request& request) {
     std::string out;
-    for (const std::int32_t c : row.chiastic) {
+    for (const std::int64_t c : request.chiastic) {
         if (!out.empty()) {
             out += ' ';
         }
         out += std::to_string(c);
     }
-    if (!row.nonchiastic.empty()) {
+    if (!request.nonchiastic.empty()) {
         out += " /";
-        for (const std::int32_t c : row.nonchiastic) {
+        for (const std::int64_t c : request.nonchiastic) {
             out += ' ';
             out += std::to_string(c);
         }
@@ -36,12 +39,12 @@ std::string description(const ChiasmRow& row) {
     return out;
 }
 
-std::string shown_label(const ChiasmRow& row) {
-    return cut_to_columns(escape_controls(row.label), table_label_columns);
+std::string shown_label(std::string_view label) {
+    return cut_to_columns(escape_controls(label), table_label_columns);
 }
 
-std::string shown_description(const ChiasmRow& row) {
-    return cut_to_columns(description(row), table_description_columns);
+std::string shown_description(const Request& request) {
+    return cut_to_columns(description(request), table_description_columns);
 }
 
 std::size_t digits(std::uint64_t value) { return std::to_string(value).size(); }
@@ -66,8 +69,8 @@ std::string blank_numbers(std::size_t count) {
 }
 
 // Under a row: one bar per depth from the least to the deepest reached.
-std::string chart(const std::vector<std::int32_t>& histogram) {
-    std::int32_t peak = 0;
+std::string chart(const std::vector<std::uint64_t>& histogram) {
+    std::uint64_t peak = 0;
     std::size_t low = histogram.size(), high = 0;
     for (std::size_t k = 0; k < histogram.size(); ++k) {
         if (histogram[k] > 0) {
@@ -78,8 +81,8 @@ std::string chart(const std::vector<std::int32_t>& histogram) {
     }
     std::string out;
     for (std::size_t k = low; k <= high && peak > 0; ++k) {
-        const auto length = static_cast<std::size_t>(
-            (static_cast<std::int64_t>(histogram[k]) * bar_width + peak - 1) / peak);
+        // H(k) <= r < 2^31, so the product stays far inside 64 bits.
+        const auto length = static_cast<std::size_t>((histogram[k] * bar_width + peak - 1) / peak);
         std::string line = "    depth ";
         right(line, std::to_string(k + 1), 3);
         line += " |" + std::string(length, '#') + std::string(bar_width - length, ' ') + "| ";
@@ -91,11 +94,10 @@ std::string chart(const std::vector<std::int32_t>& histogram) {
 
 }  // namespace
 
-void fit_table_row(TableWidths& widths, const ChiasmRow& row) {
-    widths.label = std::max(widths.label, display_width(shown_label(row)));
-    widths.description = std::max(widths.description, display_width(shown_description(row)));
-    const std::uint64_t count =
-        row.method == Method::exact ? row.arrangements : static_cast<std::uint64_t>(row.r);
+void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
+                   std::uint64_t count) {
+    widths.label = std::max(widths.label, display_width(shown_label(label)));
+    widths.description = std::max(widths.description, display_width(shown_description(request)));
     widths.count = std::max(widths.count, digits(count));
 }
 
@@ -119,27 +121,30 @@ std::string table_header(const TableWidths& widths, bool timing) {
     return out + "\n";
 }
 
-std::string table_row(const ChiasmRow& row, const RowResult& result, const TableWidths& widths,
+std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
                       bool timing, bool histogram) {
+    const Result& result = outcome.answer.result;
+    // The closed form counts nothing.
+    const bool counted = result.method != Method::closed;
     std::string out;
-    left(out, shown_label(row), widths.label);
+    left(out, shown_label(row.label), widths.label);
     out += "  ";
-    left(out, shown_description(row), widths.description);
-    right(out, std::to_string(row.d), 6);
+    left(out, shown_description(row.request), widths.description);
+    right(out, std::to_string(row.request.d), 6);
     out += "  ";
-    left(out, std::string(method_name(row.method)), 8);
+    left(out, std::string(method_name(result.method)), 8);
     out += " ";
-    right(out, result.counted ? std::to_string(result.K) : "", widths.count);
+    right(out, counted ? std::to_string(result.K) : "", widths.count);
     out += " ";
-    right(out, result.counted ? std::to_string(result.r) : "", widths.count);
+    right(out, counted ? std::to_string(result.r) : "", widths.count);
     for (const double value :
-         {result.L.likelihood, result.L.margin, result.L_interval.low, result.L_interval.high}) {
+         {result.L, result.L_margin, result.L_interval.low, result.L_interval.high}) {
         out += " ";
         result_number(out, value);
     }
-    if (row.has_p) {
-        for (const double value : {result.P.likelihood, result.P.margin, result.P_interval.low,
-                                   result.P_interval.high}) {
+    if (result.has_P) {
+        for (const double value :
+             {result.P, result.P_margin, result.P_interval.low, result.P_interval.high}) {
             out += " ";
             result_number(out, value);
         }
@@ -148,44 +153,18 @@ std::string table_row(const ChiasmRow& row, const RowResult& result, const Table
     }
     if (timing) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, " %9.3f", result.seconds);
+        std::snprintf(seconds, sizeof seconds, " %9.3f", outcome.seconds);
         out += seconds;
     }
     out += "\n";
-    if (!result.L_fraction.empty()) {
-        out += "    L = " + result.L_fraction + "\n";
+    if (result.L_fraction) {
+        out += "    L = " + std::to_string(result.L_fraction->numerator) + "/" +
+               std::to_string(result.L_fraction->denominator) + "\n";
     }
     if (histogram) {
-        out += chart(result.histogram);
+        out += chart(result.depth_distribution);
     }
     return out;
-}
-
-RowFormatter::RowFormatter(const OutputSettings& settings, const TableWidths& widths)
-    : settings_(settings), widths_(widths) {}
-
-std::string RowFormatter::header() const {
-    switch (settings_.format) {
-    case Format::csv:
-        return csv_header(settings_.timing);
-    case Format::jsonl:
-        return {};
-    case Format::table:
-        return table_header(widths_, settings_.timing);
-    }
-    return {};
-}
-
-std::string RowFormatter::row(const ChiasmRow& row, const RowResult& result) const {
-    switch (settings_.format) {
-    case Format::csv:
-        return csv_row(row, result, settings_.timing, settings_.escape_labels);
-    case Format::jsonl:
-        return jsonl_row(row, result, settings_.timing, settings_.escape_labels);
-    case Format::table:
-        return table_row(row, result, widths_, settings_.timing, settings_.histogram);
-    }
-    return {};
 }
 
 }  // namespace chiasm::batch

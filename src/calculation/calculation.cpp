@@ -48,7 +48,7 @@ bool compute_L(const Request& request, const Chiasm& chiasm, const Facts& facts,
         result.status = Status::cancelled;
         return false;
     }
-    const int threads = engine_threads(request.threads);
+    const int threads = reckoned_threads(request.threads);
     switch (method) {
     case Method::closed:
         result.L = exact_simple_likelihood(chiasm.chiastic).likelihood;

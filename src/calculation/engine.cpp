@@ -7,13 +7,13 @@
 
 namespace chiasm {
 
-EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed, int threads,
+EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed, int most_threads,
                          bool depths, EngineProgress& progress) {
     EngineCount count;
     UniformGenerator generator;
     generator.seed_word = static_cast<std::int32_t>(-seed);
     EstimateOptions options;
-    options.threads = threads;
+    options.most_threads = most_threads;
     options.histogram = depths;
     const ReorderingEstimate estimate =
         estimate_reordering_likelihood(chiasm, r, generator, &progress, options);
@@ -32,10 +32,10 @@ EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed
     return count;
 }
 
-EngineCount run_exact(const Chiasm& chiasm, int threads, EngineProgress& progress) {
+EngineCount run_exact(const Chiasm& chiasm, int most_threads, EngineProgress& progress) {
     EngineCount count;
     ExactOptions options;
-    options.threads = threads;
+    options.most_threads = most_threads;
     const ExactLikelihood exact = count_reordering_likelihood(chiasm, &progress, options);
     count.threads = exact.threads;
     switch (exact.status) {

@@ -25,14 +25,18 @@ struct EngineCount {
     int threads = 0;                    // threads that took part
 };
 
+// Each computation decides itself how many threads pay, up to
+// `most_threads` (at least 1), so that a small one runs on the calling
+// thread alone and a long one opens a job of the pool.
+
 // r >= 1 rearrangements of `chiasm` from a fresh generator started at
-// `seed` (1 is the dialogue's stream); `threads` 0 lets the estimate
-// decide. With `depths`, H(k) for k = 1..q as well.
-EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed, int threads,
+// `seed` (1 is the dialogue's stream). With `depths`, H(k) for k = 1..q as
+// well.
+EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed, int most_threads,
                          bool depths, EngineProgress& progress);
 
 // Every distinct arrangement of `chiasm`, whose number fits in 64 bits.
-EngineCount run_exact(const Chiasm& chiasm, int threads, EngineProgress& progress);
+EngineCount run_exact(const Chiasm& chiasm, int most_threads, EngineProgress& progress);
 
 // The CPUs this process may run on, at least 1, as found on the first call.
 int usable_cpus();

@@ -7,13 +7,9 @@
 
 namespace chiasm {
 
-int engine_threads(std::int64_t requested) {
-    return requested <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(requested, usable_cpus()));
-}
-
 int reckoned_threads(std::int64_t requested) {
-    const int threads = engine_threads(requested);
-    return threads > 0 ? threads : usable_cpus();
+    return requested <= 0 ? usable_cpus()
+                          : static_cast<int>(std::min<std::int64_t>(requested, usable_cpus()));
 }
 
 double exact_seconds(double arrangements, int threads) {

@@ -6,11 +6,8 @@
 
 namespace chiasm {
 
-// A request's threads (0 <= requested <= max_threads) as the engine takes
-// them: 0 stays 0 (the engine decides), n becomes at most the usable CPUs.
-int engine_threads(std::int64_t requested);
-
-// The threads the work is reckoned on: the request's, capped by the usable
+// The most threads a request's work may take and is reckoned on
+// (0 <= requested <= max_threads): the request's, capped by the usable
 // CPUs, or all of these for 0.
 int reckoned_threads(std::int64_t requested);
 

@@ -121,24 +121,29 @@ bool check_counts(const Request& request, Faults& faults, Chiasm& chiasm) {
     return true;
 }
 
-// At least `least` and at most `most`, each side with its reason.
+// At least `least` and at most `most`, each side with its reason, which
+// is made only for a fault: a table checks every request of its rows.
+template <class Below, class Above>
 void check_range(Faults& faults, Field field, std::int64_t value, std::int64_t least,
-                 const std::string& below, std::int64_t most, const std::string& above) {
+                 const Below& below, std::int64_t most, const Above& above) {
     if (value < least) {
-        faults.add(field, decimal(value) + below);
+        faults.add(field, decimal(value) + below());
     } else if (value > most) {
-        faults.add(field, decimal(value) + above);
+        faults.add(field, decimal(value) + above());
     }
 }
 
 // The fields whose limits do not depend on the counts.
 void check_settings(const Request& request, Faults& faults) {
-    const std::string most_count = decimal(max_opportunities);
     if (request.r) {
-        check_range(faults, Field::r, *request.r, 1,
-                    " is below 1 (r, the rearrangements, is at least 1)", max_rearrangements,
-                    " is above " + decimal(max_rearrangements) +
-                        " (the most rearrangements an estimate draws)");
+        check_range(
+            faults, Field::r, *request.r, 1,
+            [] { return std::string(" is below 1 (r, the rearrangements, is at least 1)"); },
+            max_rearrangements,
+            [] {
+                return " is above " + decimal(max_rearrangements) +
+                       " (the most rearrangements an estimate draws)";
+            });
     }
     if (request.d < 0) {
         faults.add(Field::d, decimal(request.d) + " is negative");
@@ -146,8 +151,13 @@ void check_settings(const Request& request, Faults& faults) {
     for (const auto& [field, value] :
          {std::pair{Field::N, request.N}, std::pair{Field::M, request.M}}) {
         if (value) {
-            check_range(faults, field, *value, 1, " is below 1", max_opportunities,
-                        " is above " + most_count + " (N and M are signed 32-bit counts)");
+            check_range(
+                faults, field, *value, 1, [] { return std::string(" is below 1"); },
+                max_opportunities,
+                [] {
+                    return " is above " + decimal(max_opportunities) +
+                           " (N and M are signed 32-bit counts)";
+                });
         }
     }
     if (request.N.has_value() != request.M.has_value()) {
@@ -155,13 +165,19 @@ void check_settings(const Request& request, Faults& faults) {
                                                         " is given but " + (request.N ? "M" : "N") +
                                                         " is empty: give both or neither");
     }
-    const std::string seeds = " (a seed is " + decimal(min_seed) + " to " + decimal(max_seed) + ")";
-    check_range(faults, Field::seed, request.seed, min_seed,
-                " is below " + decimal(min_seed) + seeds, max_seed,
-                " is above " + decimal(max_seed) + seeds);
-    check_range(faults, Field::threads, request.threads, 0,
-                " is negative (0 lets the runtime choose)", max_threads,
-                " is above " + decimal(max_threads) + ", the most threads a request may ask for");
+    const auto seeds = [] {
+        return " (a seed is " + decimal(min_seed) + " to " + decimal(max_seed) + ")";
+    };
+    check_range(
+        faults, Field::seed, request.seed, min_seed,
+        [&] { return " is below " + decimal(min_seed) + seeds(); }, max_seed,
+        [&] { return " is above " + decimal(max_seed) + seeds(); });
+    check_range(
+        faults, Field::threads, request.threads, 0,
+        [] { return std::string(" is negative (0 lets the runtime choose)"); }, max_threads,
+        [] {
+            return " is above " + decimal(max_threads) + ", the most threads a request may ask for";
+        });
     const double c = request.confidence;
     if (std::isnan(c)) {
         faults.add(Field::confidence, "not a number (the confidence is strictly between 0 and 1)");

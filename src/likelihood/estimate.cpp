@@ -197,7 +197,7 @@ FastOutcome alone(const DecisionTask& task, std::int64_t first, std::int32_t r,
 FastOutcome run_fast_automatic(const DecisionTask& task, std::int32_t r,
                                const EstimateOptions& options, UniformGenerator& generator,
                                DecisionWorkspace& workspace, Tally& tally, Reporter& reporter) {
-    const int cpus = usable_cpu_count();
+    const int cpus = options.most_threads > 0 ? options.most_threads : usable_cpu_count();
     std::int64_t t = 1;
     if (cpus > 1) {
         const auto start = std::chrono::steady_clock::now();

@@ -24,9 +24,9 @@ enum class SearchMethod {
 
 struct EstimateOptions {
     SearchMethod method = SearchMethod::fast;
-    // 0: the estimate decides, sharing its work among the CPUs this
-    // process may run on only where that pays; n: n threads wherever the
-    // work splits into enough chunks.
+    // 0: the estimate decides, sharing its work among up to most_threads
+    // threads only where that pays; n: n threads wherever the work splits
+    // into enough chunks.
     int threads = 0;
     // Fill the whole depth histogram. The reference always does; the fast
     // path then searches each rearrangement to its depth instead of
@@ -38,6 +38,9 @@ struct EstimateOptions {
     // Stack of each worker thread this estimate starts (the pool's threads
     // keep theirs from job to job); 0: the platform's default.
     std::size_t worker_stack_bytes = 0;
+    // With threads 0: the most threads that take part, the calling one
+    // included; 0: one per CPU this process may run on.
+    int most_threads = 0;
 };
 
 struct DepthHistogram {

@@ -355,19 +355,31 @@ void wait_for_subtrees(SharedCount& shared, Watch& watch) {
     }
 }
 
+// log k! for 0 <= k <= max_occurrences, summed once. Not std::lgamma,
+// which sets the global signgam: rows checked side by side call this at
+// once on several threads.
+double log_factorial(int k) {
+    static const std::array<double, max_occurrences + 1> table = [] {
+        std::array<double, max_occurrences + 1> logs{};
+        for (std::size_t i = 2; i < logs.size(); ++i) {
+            logs[i] = logs[i - 1] + std::log(static_cast<double>(i));
+        }
+        return logs;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
 }  // namespace
 
 ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
     const CountPlan plan = make_plan(chiasm);
     ArrangementCount count;
-    double log_count = std::lgamma(static_cast<double>(plan.s) + 1.0);
+    double log_count = log_factorial(plan.s);
     for (int e = 1; e <= plan.elements; ++e) {
-        log_count -=
-            std::lgamma(static_cast<double>(plan.appearances[static_cast<std::size_t>(e)]) + 1.0);
+        log_count -= log_factorial(plan.appearances[static_cast<std::size_t>(e)]);
     }
     for (int c = 0; c < plan.classes; ++c) {
-        log_count -=
-            std::lgamma(static_cast<double>(plan.class_size[static_cast<std::size_t>(c)]) + 1.0);
+        log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
     if (const std::optional<std::uint64_t> exact = completions(root(plan), plan)) {
@@ -388,7 +400,10 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
     }
     result.arrangements = total.exact;
     const CountPlan plan = make_plan(chiasm);
-    const int threads = std::max(1, options.threads > 0 ? options.threads : usable_cpu_count());
+    const int threads = options.threads > 0                         ? options.threads
+                        : result.arrangements < options.alone_below ? 1
+                        : options.most_threads > 0                  ? options.most_threads
+                                                   : std::max(1, usable_cpu_count());
     // The calling thread counts too, and tells the progress: with one
     // thread no job is opened, so the count also runs where no thread can
     // start (the WebAssembly build).

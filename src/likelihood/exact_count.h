@@ -22,8 +22,21 @@ struct ArrangementCount {
 };
 ArrangementCount distinct_arrangements(const Chiasm& chiasm);
 
+// Below this many arrangements a count with its thread count left to it
+// runs alone: on one thread it takes about 1-2 ms (4-9 M/s, after about
+// 0.3 ms for its two workspaces), less than giving work to the pool's
+// threads, which find workspaces of their own, costs on 15 cores (1.5-2 ms
+// for 1260 to 6300 arrangements, where alone took 0.15-0.7 ms).
+inline constexpr std::uint64_t alone_arrangements = 8192;
+
 struct ExactOptions {
-    int threads = 0;  // 0: one per CPU this process may run on
+    // 0: the count decides: alone below alone_below arrangements, else on
+    // up to most_threads threads; n: n threads.
+    int threads = 0;
+    // With threads 0: the most threads that take part, the calling one
+    // included; 0: one per CPU this process may run on.
+    int most_threads = 0;
+    std::uint64_t alone_below = alone_arrangements;
 };
 
 enum class ExactStatus {

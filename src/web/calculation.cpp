@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "batch/output_format.h"
-#include "batch/row_compute.h"
 #include "console/console.h"
 #include "console/result_labels.h"
 #include "likelihood/estimate.h"
 #include "web/json_writer.h"
+#include "web/row_compute.h"
 
 namespace chiasm::web {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "batch/row_check.h"
 #include "likelihood/exact_count.h"
 #include "web/json_writer.h"
+#include "web/row_check.h"
 
 namespace chiasm::web {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/chiasm_row.h"
+#include "web/chiasm_row.h"
 
 namespace chiasm::web {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "batch/row_values.h"
+#include "fields/shortest_decimal.h"
 
 namespace chiasm::web {
 
@@ -68,7 +68,7 @@ void JsonWriter::string(std::string_view text) {
 
 void JsonWriter::number(double value) {
     before_value();
-    text_ += std::isfinite(value) ? batch::shortest(value) : "null";
+    text_ += std::isfinite(value) ? fields::shortest(value) : "null";
 }
 
 void JsonWriter::integer(std::int64_t value) {

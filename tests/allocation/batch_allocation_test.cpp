@@ -26,8 +26,8 @@ public:
 
 TEST(BatchAllocation, ExactRowWithoutMemoryNamedByItsLine) {
     BatchOptions options;
-    options.exact_limit = 1000000000;
-    options.compute.threads = 16;  // 4096 subtrees to hand out, 1.2 MB of them
+    options.settings.exact_limit = 1000000000;
+    options.settings.threads = 16;  // 4096 subtrees to hand out, 1.2 MB of them
     const std::vector<InputText> inputs{
         InputText{"t", "label,chiastic,method\nfirst,2 2,closed\nexact,2 2 2 2 2 2 2,exact\n", ""}};
     Recording plain;

@@ -1,9 +1,12 @@
 // chiasm-batch against the dialogue program itself: every row of a random
-// table, computed by chiasm-batch in one run, shows the L, margin, P and
-// margin that a fresh run of chiasm prints for that calculation.
+// table, computed by chiasm-batch in one run, shows the L and margin that a
+// fresh run of chiasm prints for that calculation, and P and its margin
+// within the rounding of the dialogue's P: that is one minus the terms
+// below M, chiasm-batch's the tail itself.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -154,6 +157,15 @@ std::string shown(const std::string& shortest) {
     return std::string(field.data(), field.size());
 }
 
+// The dialogue's P is 1 minus at most 60 terms, each rounded, shown to 16
+// places: it lies within (60 + 2) x 2^-53 of the true value, so within
+// 1e-14 of chiasm-batch's, which is the double nearest the tail; a margin,
+// the difference of two such P, within twice that.
+constexpr double dialogue_rounding = 1e-14;
+
+// The value of an 18-character field such as "-.0000000000000001".
+double field_value(const std::string& field) { return std::strtod(field.c_str(), nullptr); }
+
 std::vector<std::string> split_csv_line(const std::string& line) {
     std::vector<std::string> fields(1);
     for (const char c : line) {
@@ -208,11 +220,20 @@ TEST(DialogueAgreement, EveryRowShowsWhatAFreshDialogueRunShows) {
             << row.label;
         if (row.p) {
             const std::size_t after_P = out.find("Chiastic likelihood P    =");
-            EXPECT_EQ(shown(fields[column("P")]), dialogue_field(out, "Chiastic likelihood P    ="))
+            const double P = std::stod(fields[column("P")]);
+            EXPECT_GE(P, 0.0) << row.label;
+            EXPECT_LE(P, 1.0) << row.label;
+            EXPECT_NEAR(P, field_value(dialogue_field(out, "Chiastic likelihood P    =")),
+                        dialogue_rounding)
                 << row.label;
-            EXPECT_EQ(shown(fields[column("P_margin")]),
-                      dialogue_field(out, "Margin of error (+ or -) =", after_P))
-                << row.label;
+            // Where the dialogue shows its sentinel, 18 asterisks, the
+            // margin is the larger change of P over [0, 1].
+            const std::string margin = dialogue_field(out, "Margin of error (+ or -) =", after_P);
+            if (margin != std::string(18, '*')) {
+                EXPECT_NEAR(std::stod(fields[column("P_margin")]), field_value(margin),
+                            2 * dialogue_rounding)
+                    << row.label;
+            }
         } else {
             EXPECT_EQ(fields[column("P")], "") << row.label;
         }

@@ -12,8 +12,8 @@ namespace {
 
 class Recorded final : public TableVisitor {
 public:
-    bool passed(ChiasmRow& row) override {
-        lines.push_back(row.line);
+    bool passed(std::int64_t line, fields::CheckedRow&) override {
+        lines.push_back(line);
         return static_cast<int>(lines.size()) != stop_after;
     }
     void fault(const std::string& message) override { faults.push_back(message); }
@@ -57,7 +57,7 @@ const Case cases[] = {
 TEST(TableCheck, RowsAndFaultsInLineOrder) {
     for (const Case& c : cases) {
         Recorded recorded;
-        EXPECT_TRUE(check_table(c.text, "t", CheckSettings{1000, 1.0}, recorded)) << c.name;
+        EXPECT_TRUE(check_table(c.text, "t", Request{}, recorded)) << c.name;
         EXPECT_EQ(recorded.lines, c.lines) << c.name;
         EXPECT_EQ(recorded.faults, c.faults) << c.name;
     }
@@ -66,8 +66,7 @@ TEST(TableCheck, RowsAndFaultsInLineOrder) {
 TEST(TableCheck, StopsWhenTheVisitorSaysSo) {
     Recorded recorded;
     recorded.stop_after = 2;
-    EXPECT_FALSE(
-        check_table("chiastic\n2 2\n2 2\n2 2\nx\n", "t", CheckSettings{1000, 1.0}, recorded));
+    EXPECT_FALSE(check_table("chiastic\n2 2\n2 2\n2 2\nx\n", "t", Request{}, recorded));
     EXPECT_EQ(recorded.lines, (std::vector<std::int64_t>{2, 3}));
     EXPECT_TRUE(recorded.faults.empty());
 }

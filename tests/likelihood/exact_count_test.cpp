@@ -127,6 +127,27 @@ TEST(DistinctArrangements, DividesByCountsAndByClassesOfEqualCounts) {
               ExactStatus::too_many);
 }
 
+// Left to decide its threads, a count of fewer arrangements than its
+// limit runs on the calling thread alone; one of as many shares them, up
+// to the most it may take. Either way the same count.
+TEST(ExactCount, FewArrangementsCountedAlone) {
+    const Chiasm chiasm = make({{2, 2, 3}, {2}, 0});  // 1260 arrangements
+    ExactOptions options;
+    options.most_threads = 3;
+    options.alone_below = 1261;
+    const ExactLikelihood alone = count_reordering_likelihood(chiasm, nullptr, options);
+    EXPECT_EQ(alone.threads, 1);
+    options.alone_below = 1260;
+    const ExactLikelihood shared = count_reordering_likelihood(chiasm, nullptr, options);
+    // Threads that cannot be started leave their share to the others.
+    EXPECT_GT(shared.threads, 1);
+    EXPECT_LE(shared.threads, 3);
+    EXPECT_EQ(alone.reached, 435U);
+    EXPECT_EQ(shared.reached, 435U);
+    // By default the limit is alone_arrangements.
+    EXPECT_EQ(count_reordering_likelihood(chiasm, nullptr).threads, 1);
+}
+
 // Progress starts at none and reaches every arrangement once, at the end.
 TEST(ExactCount, ReportsEveryArrangementSettled) {
     for (const int threads : {1, 4}) {

@@ -20,7 +20,7 @@ function nativeSeconds(c) {
   let best = Infinity;
   let L = '';
   for (let i = 0; i < runs; i++) {
-    const args = ['--threads', '1', '--timing', '--chiastic', c.chiastic, '-r', c.r];
+    const args = ['--threads', '1', '--depth-distribution', '--timing', '--chiastic', c.chiastic, '-r', c.r];
     if (c.nonchiastic) {
       args.push('--nonchiastic', c.nonchiastic);
     }

@@ -1,8 +1,8 @@
-#include "batch/utf8.h"
+#include "fields/utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 namespace {
 
 struct Validity {
@@ -75,4 +75,4 @@ TEST(Utf8, CutsToColumnsWithAnEllipsis) {
 }
 
 }  // namespace
-}  // namespace chiasm::batch
+}  // namespace chiasm::fields

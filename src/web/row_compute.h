@@ -1,16 +1,17 @@
-// One row's computation: L by its method, its interval, P and its interval,
-// each from the row alone.
+// The page's row computation (see chiasm_row.h): L by its method, its
+// interval, P and its interval, each from the row alone; and the row as
+// chiasm-batch's CSV record.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "batch/chiasm_row.h"
 #include "calculation/clopper_pearson.h"
 #include "likelihood/exact_count.h"
 #include "likelihood/likelihood_result.h"
 #include "likelihood/work_progress.h"
+#include "web/chiasm_row.h"
 
 namespace chiasm::batch {
 
@@ -46,5 +47,9 @@ struct RowResult {
 // estimate or the arrangements settled of an exact count.
 RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings,
                       WorkProgress* progress);
+
+// The header and the row of chiasm-batch's CSV; `timing` adds the seconds.
+std::string csv_header(bool timing);
+std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing);
 
 }  // namespace chiasm::batch

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 
 // The offset of the first byte that does not begin or continue a well-formed
 // UTF-8 sequence (no overlong forms, no surrogates, at most U+10FFFF), or
@@ -30,4 +30,4 @@ std::string cut_to_columns(std::string_view text, std::size_t columns);
 // "..."), escaped as escape_controls has it.
 std::string quoted_excerpt(std::string_view text);
 
-}  // namespace chiasm::batch
+}  // namespace chiasm::fields

@@ -1,5 +1,7 @@
-// One chiasm of a table, checked against the limits of the dialogue and
-// ready to compute.
+// The page's row: one chiasm checked against the limits of the dialogue and
+// ready to compute. The page keeps this row check and computation, which
+// chiasm-batch used before it computed through the calculation API, until
+// it moves onto src/fields and the API itself.
 #pragma once
 
 #include <array>

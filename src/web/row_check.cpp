@@ -1,7 +1,7 @@
 // The limits of one chiasm are those of the dialogue: 1 <= n, n + m <= 50,
 // every count at least 2, all counts together at most 200, r >= 1,
 // 0 <= d with n + d at most the pair capacity, N and M at least 1.
-#include "batch/row_check.h"
+#include "web/row_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,11 +10,14 @@
 #include <limits>
 #include <utility>
 
-#include "batch/utf8.h"
+#include "fields/utf8.h"
 #include "likelihood/exact_count.h"
 #include "likelihood/limits.h"
 
 namespace chiasm::batch {
+
+using fields::first_invalid_utf8;
+using fields::quoted_excerpt;
 
 std::string_view method_name(Method method) {
     switch (method) {

@@ -1,6 +1,5 @@
-// Checking a table's rows before anything is computed: every fault of every
-// row is reported as "SOURCE:LINE: column: what is wrong", with the limit
-// it breaks.
+// The page's row check (see chiasm_row.h): every fault of a row as
+// "WHERE: column: what is wrong", with the limit it breaks.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/chiasm_row.h"
+#include "web/chiasm_row.h"
 
 namespace chiasm::batch {
 

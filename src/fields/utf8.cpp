@@ -1,10 +1,10 @@
-#include "batch/utf8.h"
+#include "fields/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string quoted_excerpt(std::string_view text) {
     return out;
 }
 
-}  // namespace chiasm::batch
+}  // namespace chiasm::fields

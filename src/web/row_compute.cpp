@@ -1,9 +1,12 @@
-#include "batch/row_compute.h"
+#include "web/row_compute.h"
 
 #include <chrono>
 #include <new>
 #include <numeric>
 
+#include "fields/csv_output.h"
+#include "fields/row_values.h"
+#include "fields/shortest_decimal.h"
 #include "likelihood/chiastic_likelihood.h"
 #include "likelihood/closed_form.h"
 #include "likelihood/estimate.h"
@@ -97,6 +100,63 @@ RowResult compute_row(const ChiasmRow& row, const ComputeSettings& settings,
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
+}
+
+namespace {
+
+// The row and its result as the calculation API states them, for the
+// shared values of a result row.
+void as_request(const ChiasmRow& row, const RowResult& computed, chiasm::Request& request,
+                chiasm::Result& result) {
+    request.chiastic.assign(row.chiastic.begin(), row.chiastic.end());
+    request.nonchiastic.assign(row.nonchiastic.begin(), row.nonchiastic.end());
+    request.d = row.d;
+    if (row.has_p) {
+        request.N = row.N;
+        request.M = row.M;
+    }
+    result.method = row.method == Method::closed  ? chiasm::Method::closed
+                    : row.method == Method::exact ? chiasm::Method::exact
+                                                  : chiasm::Method::estimate;
+    result.s = row.chiasm.s;
+    result.target_levels = row.chiasm.target_levels;
+    result.K = computed.K;
+    result.r = computed.r;
+    result.L = computed.L.likelihood;
+    result.L_margin = computed.L.margin;
+    if (!computed.L_fraction.empty()) {
+        const std::size_t slash = computed.L_fraction.find('/');
+        result.L_fraction = chiasm::Fraction{std::stoull(computed.L_fraction.substr(0, slash)),
+                                             std::stoull(computed.L_fraction.substr(slash + 1))};
+    }
+    result.L_interval = computed.L_interval;
+    result.has_P = row.has_p;
+    result.P = computed.P.likelihood;
+    result.P_margin = computed.P.margin;
+    result.P_interval = computed.P_interval;
+    result.depth_distribution.assign(computed.histogram.begin(), computed.histogram.end());
+}
+
+}  // namespace
+
+std::string csv_header(bool timing) {
+    std::vector<std::string_view> names = fields::value_names();
+    if (timing) {
+        names.push_back("seconds");
+    }
+    return fields::csv_header(names);
+}
+
+std::string csv_row(const ChiasmRow& row, const RowResult& result, bool timing) {
+    chiasm::Request request;
+    chiasm::Result stated;
+    as_request(row, result, request, stated);
+    std::vector<fields::RowValue> values = fields::row_values(row.label, request, stated);
+    if (timing) {
+        values.push_back(fields::RowValue{"seconds", fields::ValueKind::number,
+                                          fields::shortest(result.seconds)});
+    }
+    return fields::csv_row(values);
 }
 
 }  // namespace chiasm::batch

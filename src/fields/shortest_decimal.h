@@ -6,11 +6,14 @@
 
 #include <string>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 
 // The fewest significant digits that read back as `value`, written in
 // fixed or scientific notation, whichever is shorter (fixed on a tie):
 // the bytes std::to_chars(first, last, value) gives.
 std::string shortest_decimal(double value);
 
-}  // namespace chiasm::batch
+// The same bytes, from std::to_chars where the standard library has it.
+std::string shortest(double value);
+
+}  // namespace chiasm::fields

@@ -1,13 +1,16 @@
 // Digits from "%.*e" at growing precision until strtod gives the value
 // back; then the notation that std::to_chars would choose for them.
-#include "batch/shortest_decimal.h"
+#include "fields/shortest_decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
+#include <version>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 
 namespace {
 
@@ -117,4 +120,14 @@ std::string shortest_decimal(double value) {
     return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
-}  // namespace chiasm::batch
+std::string shortest(double value) {
+#if defined(__cpp_lib_to_chars)
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+#else
+    return shortest_decimal(value);
+#endif
+}
+
+}  // namespace chiasm::fields

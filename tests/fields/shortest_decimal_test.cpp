@@ -1,6 +1,6 @@
 // The portable shortest decimal against std::to_chars, which this standard
 // library has: the same bytes on edge values and on random bit patterns.
-#include "batch/shortest_decimal.h"
+#include "fields/shortest_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-namespace chiasm::batch {
+namespace chiasm::fields {
 namespace {
 
 std::string library_form(double value) {
@@ -88,4 +88,4 @@ TEST(ShortestDecimal, RandomValuesAsTheLibrary) {
 }
 
 }  // namespace
-}  // namespace chiasm::batch
+}  // namespace chiasm::fields

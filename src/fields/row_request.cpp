@@ -1,0 +1,154 @@
+#include "fields/row_request.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "fields/count_list.h"
+#include "fields/integer_text.h"
+#include "fields/utf8.h"
+
+namespace chiasm::fields {
+
+namespace {
+
+constexpr Method all_methods[] = {Method::automatic, Method::estimate, Method::exact,
+                                  Method::closed};
+
+// "auto, estimate, exact or closed", from the API's names.
+std::string method_names() {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(all_methods); ++i) {
+        if (i > 0) {
+            out += i + 1 == std::size(all_methods) ? " or " : ", ";
+        }
+        out += method_name(all_methods[i]);
+    }
+    return out;
+}
+
+class Reader {
+public:
+    Reader(const RowTexts& texts, RowRequest& row) : texts_(texts), row_(row) {}
+
+    std::string_view text(RowField field) const {
+        const auto& text = texts_[index_of(field)];
+        return text ? *text : std::string_view();
+    }
+
+    void unreadable(RowField field, std::string sentence) {
+        row_.unread[index_of(field)] = true;
+        row_.faults.push_back(RowFault{row_field_name(field), std::move(sentence)});
+    }
+
+    // Empty and unreadable fields give nothing.
+    std::optional<std::int64_t> integer(RowField field) {
+        const ReadInteger read = read_integer(text(field));
+        if (read.status == IntegerText::read) {
+            return read.value;
+        }
+        if (read.status != IntegerText::empty) {
+            unreadable(field, integer_fault(text(field), read.status));
+        }
+        return std::nullopt;
+    }
+
+    // False when the field could not be read.
+    bool counts(RowField field, std::vector<std::int64_t>& out) {
+        ReadCounts read = read_counts(text(field));
+        if (!read.readable) {
+            unreadable(field, std::move(read.fault));
+            return false;
+        }
+        out = std::move(read.counts);
+        return true;
+    }
+
+private:
+    const RowTexts& texts_;
+    RowRequest& row_;
+};
+
+bool count_field(RowField field) {
+    return field == RowField::chiastic || field == RowField::nonchiastic;
+}
+
+// Where a fault is told among the others: by the field list, then the
+// request's fields no row gives, in the API's order.
+std::size_t rank(const RowFault& fault) {
+    if (const std::optional<RowField> field = row_field_named(fault.field)) {
+        return index_of(*field);
+    }
+    return row_field_count;
+}
+
+}  // namespace
+
+Method default_method(bool r_given) { return r_given ? Method::estimate : Method::automatic; }
+
+RowRequest read_row(const RowTexts& texts, const Request& settings) {
+    RowRequest row;
+    row.request = settings;
+    Request& request = row.request;
+    Reader reader(texts, row);
+
+    row.label = std::string(reader.text(RowField::label));
+    if (const std::size_t bad = first_invalid_utf8(row.label); bad != row.label.size()) {
+        reader.unreadable(RowField::label,
+                          "not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
+    }
+    const bool chiastic_read = reader.counts(RowField::chiastic, request.chiastic);
+    const bool nonchiastic_read = reader.counts(RowField::nonchiastic, request.nonchiastic);
+    if (!chiastic_read || !nonchiastic_read) {
+        // Half a description would be checked as a whole one.
+        request.chiastic.clear();
+        request.nonchiastic.clear();
+    }
+    request.r = reader.integer(RowField::r);
+    request.d = reader.integer(RowField::d).value_or(0);
+    request.N = reader.integer(RowField::N);
+    request.M = reader.integer(RowField::M);
+
+    const std::string_view method = trim_blanks(reader.text(RowField::method));
+    if (method.empty()) {
+        request.method = default_method(!trim_blanks(reader.text(RowField::r)).empty());
+    } else if (const std::optional<Method> named = method_named(method)) {
+        request.method = *named;
+    } else {
+        // Checked as an estimate, which asks nothing of the counts; what
+        // the method would need of r is not said.
+        request.method = Method::estimate;
+        reader.unreadable(RowField::method, quoted_excerpt(method) + " is not " + method_names());
+    }
+    return row;
+}
+
+std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>& api) {
+    const auto unread = [&](RowField field) { return row.unread[index_of(field)]; };
+    const bool counts_unread = unread(RowField::chiastic) || unread(RowField::nonchiastic);
+    // Without r the only fault on it is what the method needs of it.
+    const bool r_needs_unsaid = unread(RowField::method) && !row.request.r;
+    std::vector<RowFault> faults = row.faults;
+    for (const Fault& fault : api) {
+        const std::optional<RowField> field = row_field_of(fault.field);
+        if (field && (unread(*field) || (counts_unread && count_field(*field)) ||
+                      (r_needs_unsaid && *field == RowField::r))) {
+            continue;
+        }
+        faults.push_back(
+            RowFault{field ? row_field_name(*field) : field_name(fault.field), fault.sentence});
+    }
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const RowFault& a, const RowFault& b) { return rank(a) < rank(b); });
+    return faults;
+}
+
+CheckedRow check_row(const RowTexts& texts, const Request& settings) {
+    CheckedRow checked;
+    checked.row = read_row(texts, settings);
+    Checked api = check(checked.row.request);
+    checked.faults = row_faults(checked.row, api.faults);
+    checked.facts = api.facts;
+    return checked;
+}
+
+}  // namespace chiasm::fields

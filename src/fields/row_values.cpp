@@ -1,0 +1,143 @@
+#include "fields/row_values.h"
+
+#include <cstdint>
+
+#include "fields/field_list.h"
+#include "fields/shortest_decimal.h"
+
+namespace chiasm::fields {
+
+namespace {
+
+// After the inputs: what the calculation gives.
+constexpr std::string_view computed_names[] = {"s",        "target",  "K",      "r",      "L",
+                                               "L_margin", "L_exact", "L_low",  "L_high", "P",
+                                               "P_margin", "P_low",   "P_high", "H"};
+
+template <class Integers>
+std::string joined(const Integers& values) {
+    std::string out;
+    for (const auto value : values) {
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out += std::to_string(value);
+    }
+    return out;
+}
+
+class Values {
+public:
+    explicit Values(std::vector<RowValue>& out) : out_(out) {}
+    void add(std::string_view name, ValueKind kind, std::string text) {
+        out_.push_back(RowValue{name, kind, std::move(text)});
+    }
+    void number(std::string_view name, double value) {
+        add(name, ValueKind::number, shortest(value));
+    }
+    template <class Integer>
+    void integer(std::string_view name, Integer value) {
+        add(name, ValueKind::number, std::to_string(value));
+    }
+    void empty(std::string_view name) { add(name, ValueKind::empty, {}); }
+
+private:
+    std::vector<RowValue>& out_;
+};
+
+void add_input(Values& values, const FieldEntry& entry, std::string_view label,
+               const Request& request, const Result& result) {
+    const std::string_view name = entry.name;
+    switch (entry.field) {
+    case RowField::label:
+        values.add(name, ValueKind::text, std::string(label));
+        break;
+    case RowField::chiastic:
+        values.add(name, ValueKind::numbers, joined(request.chiastic));
+        break;
+    case RowField::nonchiastic:
+        values.add(name, ValueKind::numbers, joined(request.nonchiastic));
+        break;
+    case RowField::r:
+        break;  // not echoed: the result's r follows K
+    case RowField::d:
+        values.integer(name, request.d);
+        break;
+    case RowField::N:
+    case RowField::M: {
+        const auto& value = entry.field == RowField::N ? request.N : request.M;
+        if (result.has_P && value) {
+            values.integer(name, *value);
+        } else {
+            values.empty(name);
+        }
+        break;
+    }
+    case RowField::method:
+        values.add(name, ValueKind::text, std::string(method_name(result.method)));
+        break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> value_names() {
+    std::vector<std::string_view> names;
+    for (const FieldEntry& entry : row_fields) {
+        if (entry.echoed) {
+            names.push_back(entry.name);
+        }
+    }
+    names.insert(names.end(), std::begin(computed_names), std::end(computed_names));
+    return names;
+}
+
+std::vector<RowValue> row_values(std::string_view label, const Request& request,
+                                 const Result& result) {
+    std::vector<RowValue> out;
+    Values values(out);
+    for (const FieldEntry& entry : row_fields) {
+        if (entry.echoed) {
+            add_input(values, entry, label, request, result);
+        }
+    }
+    const std::string_view* name = computed_names;
+    values.integer(*name++, result.s);
+    values.integer(*name++, result.target_levels);
+    // The closed form counts nothing.
+    const bool counted = result.method != Method::closed;
+    for (const std::uint64_t count : {result.K, result.r}) {
+        if (counted) {
+            values.integer(*name++, count);
+        } else {
+            values.empty(*name++);
+        }
+    }
+    values.number(*name++, result.L);
+    values.number(*name++, result.L_margin);
+    if (result.L_fraction) {
+        values.add(*name++, ValueKind::text,
+                   std::to_string(result.L_fraction->numerator) + "/" +
+                       std::to_string(result.L_fraction->denominator));
+    } else {
+        values.empty(*name++);
+    }
+    values.number(*name++, result.L_interval.low);
+    values.number(*name++, result.L_interval.high);
+    for (const double value :
+         {result.P, result.P_margin, result.P_interval.low, result.P_interval.high}) {
+        if (result.has_P) {
+            values.number(*name++, value);
+        } else {
+            values.empty(*name++);
+        }
+    }
+    if (result.depth_distribution.empty()) {
+        values.empty(*name++);
+    } else {
+        values.add(*name++, ValueKind::numbers, joined(result.depth_distribution));
+    }
+    return out;
+}
+
+}  // namespace chiasm::fields
