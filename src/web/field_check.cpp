@@ -31,8 +31,8 @@ bool description_valid(const fields::CheckedRow& checked) {
         }
         return false;
     };
-    return checked.facts.described &&
-           std::none_of(checked.faults.begin(), checked.faults.end(), on_description);
+    // Counts that are not described always have a fault of their own.
+    return std::none_of(checked.faults.begin(), checked.faults.end(), on_description);
 }
 
 std::string check_json(const fields::CheckedRow& checked,

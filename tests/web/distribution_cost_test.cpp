@@ -53,11 +53,11 @@ Request road() {
 
 TEST(DistributionCost, RearrangementsGrowUntilTheRunWithItTakesItsTime) {
     FakeClock clock;
+    clock.with_each = probe_seconds / 32;  // 32 take probe_seconds exactly, 16 half of it
     const std::optional<ProbeTimes> times = probe_distribution_cost(road(), clock.timer());
     ASSERT_TRUE(times);
-    // 16 take 1.6 ms, 32 take 3.2 ms: the first at least probe_seconds.
     EXPECT_EQ(times->r, 32);
-    EXPECT_DOUBLE_EQ(times->with_distribution, 32 * 1e-4);
+    EXPECT_EQ(times->with_distribution, probe_seconds);
     EXPECT_DOUBLE_EQ(times->without, 32 * 3e-5);
     std::string order;
     for (const Request& run : clock.runs) {
