@@ -1,54 +1,19 @@
 #include "web/calculation.h"
 
-#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
-#include <string_view>
 
 #include "console/console.h"
 #include "console/result_labels.h"
-#include "likelihood/estimate.h"
+#include "fields/csv_output.h"
+#include "fields/row_values.h"
+#include "web/field_check.h"
 #include "web/json_writer.h"
-#include "web/row_compute.h"
 
 namespace chiasm::web {
 
 namespace {
-
-// Steps in which an estimate's progress reaches the page: the estimate
-// tells it far more often than a bar could show.
-constexpr std::uint64_t estimate_steps = 40;
-
-// An estimate's rearrangements drawn, passed on at each step.
-class MarkCounter final : public chiasm::WorkProgress {
-public:
-    explicit MarkCounter(web::WorkProgress& progress) : progress_(progress) {}
-    bool advanced(std::uint64_t done, std::uint64_t total) override {
-        const std::uint64_t step = std::max<std::uint64_t>(1, total / estimate_steps);
-        if (done >= told_ + step || (done == total && told_ < total)) {
-            told_ = done;
-            progress_.advanced(static_cast<double>(done), static_cast<double>(total));
-        }
-        return true;
-    }
-
-private:
-    web::WorkProgress& progress_;  // the page's; the base's name is the library's
-    std::uint64_t told_ = 0;       // the count last passed on
-};
-
-// An exact count's arrangements settled, told a few times a second.
-class SettledCounter final : public chiasm::WorkProgress {
-public:
-    explicit SettledCounter(web::WorkProgress& progress) : progress_(progress) {}
-    bool advanced(std::uint64_t done, std::uint64_t total) override {
-        progress_.advanced(static_cast<double>(done), static_cast<double>(total));
-        return true;
-    }
-
-private:
-    web::WorkProgress& progress_;
-};
 
 void write_value(JsonWriter& json, std::string_view name, double value) {
     const std::array<char, 18> field = format_result_number(value);
@@ -61,15 +26,20 @@ void write_value(JsonWriter& json, std::string_view name, double value) {
     json.end_object();
 }
 
-void write_likelihood(JsonWriter& json, std::string_view name, const LikelihoodResult& result,
+void write_likelihood(JsonWriter& json, std::string_view name, double value, double margin,
                       const Interval& interval) {
     json.key(name);
     json.begin_object();
-    write_value(json, "value", result.likelihood);
-    write_value(json, "margin", result.margin);
+    write_value(json, "value", value);
+    write_value(json, "margin", margin);
     write_value(json, "low", interval.low);
     write_value(json, "high", interval.high);
     json.end_object();
+}
+
+std::string_view failure(Status status) {
+    return status == Status::cancelled ? "the calculation was stopped"
+                                       : "no memory for the working storage of this calculation";
 }
 
 }  // namespace
@@ -79,66 +49,76 @@ std::string result_line(std::string_view label, double value) {
     return std::string(label) + std::string(field.data(), field.size());
 }
 
-std::string calculate_json(const WebFields& fields, WorkProgress& progress) {
-    const FieldReport report = check_fields(fields);
+std::string calculate_json(const PageFields& fields, const Request& settings,
+                           const ProgressCallback& progress) {
+    const fields::CheckedRow checked = check_page(fields, settings);
     JsonWriter json;
     json.begin_object();
-    write_field_errors(json, report);
-    if (!report.errors.empty()) {
+    write_faults(json, checked.faults);
+    if (!checked.faults.empty()) {
         json.end_object();
         return json.text();
     }
-    const batch::ChiasmRow& row = report.row;
-    MarkCounter marks(progress);
-    SettledCounter settled(progress);
-    batch::ComputeSettings settings;
-    settings.threads = 1;  // the worker is the page's one engine thread
-    settings.histogram = fields.depth_distribution;
-    const batch::RowResult result = batch::compute_row(
-        row, settings,
-        row.method == batch::Method::exact ? static_cast<chiasm::WorkProgress*>(&settled) : &marks);
-    if (result.status != batch::RowStatus::done) {
+    const Request& request = checked.row.request;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Answer answer = calculate(request, [&](std::uint64_t done, std::uint64_t total) {
+        if (progress) {
+            progress(done, total);
+        }
+        return true;
+    });
+    const std::chrono::duration<double> seconds = Clock::now() - start;
+    const Result& result = answer.result;
+    if (!answer.ok() || result.status != Status::done) {
         json.key("failure");
-        json.string("no memory for the working storage of this calculation");
+        json.string(answer.ok() ? failure(result.status) : answer.faults.front().sentence);
         json.end_object();
         return json.text();
     }
 
     json.key("method");
-    json.string(batch::method_name(row.method));
+    json.string(method_name(result.method));
     json.key("target");
-    json.integer(row.chiasm.target_levels);
+    json.integer(result.target_levels);
     json.key("K");
     json.unsigned_integer(result.K);
     json.key("r");
     json.unsigned_integer(result.r);
     json.key("fraction");
-    json.string(result.L_fraction);
+    json.string(result.L_fraction ? std::to_string(result.L_fraction->numerator) + "/" +
+                                        std::to_string(result.L_fraction->denominator)
+                                  : std::string());
+    // L and its margin are the dialogue's bytes. P and its margin are the
+    // tail itself: the same bytes but where the dialogue's recurrence loses
+    // digits.
     json.key("lines");
     json.begin_array();
-    json.string(result_line(label_reordering, result.L.likelihood));
-    json.string(result_line(label_margin, result.L.margin));
-    if (row.has_p) {
-        json.string(result_line(label_chiastic, result.P.likelihood));
-        json.string(result_line(label_margin, result.P.margin));
+    json.string(result_line(label_reordering, result.L));
+    json.string(result_line(label_margin, result.L_margin));
+    if (result.has_P) {
+        json.string(result_line(label_chiastic, result.P));
+        json.string(result_line(label_margin, result.P_margin));
     }
     json.end_array();
-    write_likelihood(json, "L", result.L, result.L_interval);
-    if (row.has_p) {
-        write_likelihood(json, "P", result.P, result.P_interval);
+    write_likelihood(json, "L", result.L, result.L_margin, result.L_interval);
+    if (result.has_P) {
+        write_likelihood(json, "P", result.P, result.P_margin, result.P_interval);
     }
     json.key("histogram");
     json.begin_array();
-    for (const std::int32_t count : result.histogram) {
-        json.integer(count);
+    for (const std::uint64_t count : result.depth_distribution) {
+        json.unsigned_integer(count);
     }
     json.end_array();
+    const std::vector<fields::RowValue> values =
+        fields::row_values(checked.row.label, request, result);
     json.key("csv_header");
-    json.string(batch::csv_header(false));
+    json.string(fields::csv_header(fields::value_names()));
     json.key("csv_row");
-    json.string(batch::csv_row(row, result, false));
+    json.string(fields::csv_row(values));
     json.key("seconds");
-    json.number(result.seconds);
+    json.number(seconds.count());
     json.end_object();
     return json.text();
 }

@@ -1,12 +1,15 @@
-// The engine's entry points for the page's worker script: each takes the
-// fields as UTF-8 strings and answers with JSON text, valid until the next
-// call. Progress goes to the module's onProgress function, if it has one.
+// The engine's entry points for the page's worker script. The fields come
+// as an array of UTF-8 strings in the order chiasm_fields gives, and every
+// answer is JSON text, valid until the next call. Progress goes to the
+// module's onProgress function, if it has one.
 #include <emscripten.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
-#include "web/calculation.h"
-#include "web/field_check.h"
+#include "web/page_engine.h"
+#include "web/page_fields.h"
 
 namespace {
 
@@ -17,42 +20,43 @@ EM_JS(void, report_progress, (double done, double total), {
     }
 });
 
-class ModuleProgress final : public chiasm::web::WorkProgress {
-public:
-    void advanced(double done, double total) override { report_progress(done, total); }
-};
+chiasm::web::PageEngine& engine() {
+    static chiasm::web::PageEngine page_engine;
+    return page_engine;
+}
 
 std::string answer;
 
-chiasm::web::WebFields fields_of(const char* label, const char* chiastic, const char* nonchiastic,
-                                 const char* method, const char* r, const char* d, const char* N,
-                                 const char* M, int depth_distribution = 1) {
-    return chiasm::web::WebFields{
-        label, chiastic, nonchiastic, method, r, d, N, M, depth_distribution != 0};
+const char* answered(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
 }
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* chiasm_check(const char* label, const char* chiastic,
-                                              const char* nonchiastic, const char* method,
-                                              const char* r, const char* d, const char* N,
-                                              const char* M) {
-    answer = chiasm::web::report_json(
-        chiasm::web::check_fields(fields_of(label, chiastic, nonchiastic, method, r, d, N, M)));
-    return answer.c_str();
+// {"fields":["label","chiastic",...]}: the names, in the order the other
+// entry points take the fields.
+EMSCRIPTEN_KEEPALIVE const char* chiasm_fields() { return answered(chiasm::web::fields_json()); }
+
+EMSCRIPTEN_KEEPALIVE const char* chiasm_check(const char* const* texts, int count) {
+    const std::optional<chiasm::web::PageFields> fields = chiasm::web::page_fields(texts, count);
+    return answered(fields ? engine().check(*fields) : chiasm::web::unreadable_fields_json());
 }
 
 // depth_distribution: nonzero to fill the depth distribution of an estimate.
-EMSCRIPTEN_KEEPALIVE const char* chiasm_calculate(const char* label, const char* chiastic,
-                                                  const char* nonchiastic, const char* method,
-                                                  const char* r, const char* d, const char* N,
-                                                  const char* M, int depth_distribution) {
-    ModuleProgress progress;
-    answer = chiasm::web::calculate_json(
-        fields_of(label, chiastic, nonchiastic, method, r, d, N, M, depth_distribution), progress);
-    return answer.c_str();
+EMSCRIPTEN_KEEPALIVE const char* chiasm_calculate(const char* const* texts, int count,
+                                                  int depth_distribution) {
+    std::optional<chiasm::web::PageFields> fields = chiasm::web::page_fields(texts, count);
+    if (!fields) {
+        return answered(chiasm::web::unreadable_fields_json());
+    }
+    fields->depth_distribution = depth_distribution != 0;
+    return answered(engine().calculate(*fields, [](std::uint64_t done, std::uint64_t total) {
+        report_progress(static_cast<double>(done), static_cast<double>(total));
+        return true;
+    }));
 }
 
 }  // extern "C"

@@ -1,58 +1,30 @@
-// The page's fields checked against the dialogue's limits before anything
-// is computed: each fault named by its field, in plain words, and what the
-// counts allow (duplicate levels, the exact count, the closed form).
+// The page's check of its fields as they are typed: the faults by field,
+// with the API's sentences, and what the counts allow (duplicate levels,
+// the exact count, the closed form, whether to start with the depth
+// distribution), before anything is computed.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "web/chiasm_row.h"
+#include "fields/row_request.h"
+#include "web/distribution_cost.h"
+#include "web/json_writer.h"
 
 namespace chiasm::web {
 
-// The fields as typed. The page leaves r empty unless the method is
-// estimate, and d empty unless duplicate levels are offered.
-struct WebFields {
-    std::string label;
-    std::string chiastic;
-    std::string nonchiastic;
-    std::string method;  // estimate, exact or closed
-    std::string r;
-    std::string d;
-    std::string N;
-    std::string M;
-    bool depth_distribution = true;  // an estimate fills H, which costs time on deep chiasms
-};
+// The faults as the member "faults": [{"field", "sentence"}, ...].
+void write_faults(JsonWriter& json, const std::vector<fields::RowFault>& faults);
 
-struct FieldError {
-    std::string field;  // label, chiastic, nonchiastic, method, r, d, N or M
-    std::string message;
-};
+// Whether the counts and d of a checked request are valid, so that an
+// estimate of them can be tried.
+bool description_valid(const fields::CheckedRow& checked);
 
-// An exact count here runs on the page's one engine thread: the most
-// arrangements it takes, about a minute's counting in a browser.
-inline constexpr std::uint64_t web_exact_limit = 100'000'000;
-inline constexpr double web_exact_rate = 1.5e6;  // arrangements per second, for the refusal
-
-struct FieldReport {
-    std::vector<FieldError> errors;
-    bool described = false;  // the counts are within the limits
-    bool duplicates_offered = false;
-    bool simple = false;
-    bool exact_fits = false;              // the arrangements fit in 64 bits
-    std::uint64_t arrangements = 0;       // distinct arrangements, where they fit
-    double approximate_arrangements = 0;  // also where they do not
-    batch::ChiasmRow row;                 // where there are no errors: ready to compute
-};
-
-FieldReport check_fields(const WebFields& fields);
-
-// The report as the page reads it (errors and facts, not the row).
-std::string report_json(const FieldReport& report);
-
-class JsonWriter;
-// The report's errors as the member "errors": [{"field", "message"}, ...].
-void write_field_errors(JsonWriter& json, const FieldReport& report);
+// The check's answer as the page reads it: the faults, the facts, and the
+// distribution's trial where one was made (its advice, its cost and the
+// limit of that; null elsewhere).
+std::string check_json(const fields::CheckedRow& checked,
+                       const std::optional<ProbeTimes>& distribution);
 
 }  // namespace chiasm::web

@@ -1,7 +1,7 @@
 // The page's speed against the native programs on one thread, the best of
 // three runs each, from the click to the result in the page: with the
-// depth distribution against chiasm-batch --threads 1 (the row's own
-// seconds), without it against the dialogue held to one CPU by its
+// depth distribution against chiasm-batch --threads 1 --depth-distribution
+// (the row's own seconds), without it against the dialogue held to one CPU by its
 // affinity mask (the whole run). Prints a table and checks that each pair
 // gives the same L.
 // node bench.mjs --site DIR --batch PROGRAM --dialogue PROGRAM [--chromium PATH]
@@ -20,7 +20,7 @@ function nativeSeconds(c) {
   let best = Infinity;
   let L = '';
   for (let i = 0; i < runs; i++) {
-    const args = ['--threads', '1', '--depth-distribution', '--timing', '--chiastic', c.chiastic, '-r', c.r];
+    const args = ['--threads', '1', '--timing', '--depth-distribution', '--chiastic', c.chiastic, '-r', c.r];
     if (c.nonchiastic) {
       args.push('--nonchiastic', c.nonchiastic);
     }

@@ -1,12 +1,13 @@
 // The page in headless Chromium: the same numbers as the native programs,
-// the field checks, Cancel, the CSV download, the chart, the keyboard and
-// the accessibility check. Run by CTest with CHIASM, CHIASM_BATCH and
+// P as the tail itself, the field checks, the depth distribution's advice,
+// Cancel, the CSV download, the chart, the keyboard and the accessibility
+// check. Run by CTest with CHIASM, CHIASM_BATCH and
 // CHIASM_WEB_SITE set.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { compute, fillForm, launchBrowser, runProgram, serveSite } from './harness.mjs';
+import { checked, compute, fillForm, launchBrowser, runProgram, serveSite } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
 const chiasm = process.env.CHIASM;
@@ -71,9 +72,25 @@ test('simple chiasm: L in closed form as the console program gives it', async ()
   await context.close();
 });
 
-// chiasm-batch's CSV for a table given on standard input.
+test('P is the tail itself, where the console program\'s sum loses it', async () => {
+  const { page, context } = await openPage();
+  // L = 1/3, and all of 100 opportunities chiastic: P = 3^-100.
+  const lines = await compute(page, { label: 'tail', chiastic: '2 2', method: 'closed', N: '100', M: '100' });
+  const native = runProgram(chiasm, [], 'tail\n2\n2 2\n0\nyes\nyes\n100\n100\nno\n\n');
+  assert.equal(native.status, 0);
+  const expected = resultLines(native.stdout);
+  assert.deepEqual(lines.slice(0, 2), expected.slice(0, 2));  // L and its margin: the same bytes
+  assert.equal(expected[2], 'Chiastic likelihood P    =-.0000000000000053');
+  assert.equal(lines[2], 'Chiastic likelihood P    =0.0000000000000000');
+  const P = Number((await page.locator('#result-table tbody tr').nth(1).locator('td').first().textContent()));
+  assert.ok(Math.abs(P - 3 ** -100) < 1e-12 * 3 ** -100, String(P));
+  await context.close();
+});
+
+// chiasm-batch's CSV for a table given on standard input, with the depth
+// distribution as the page fills it by default.
 function batchCsv(table) {
-  const result = runProgram(chiasmBatch, [], table);
+  const result = runProgram(chiasmBatch, ['--depth-distribution'], table);
   assert.equal(result.status, 0, result.stderr);
   return result.stdout;
 }
@@ -143,6 +160,33 @@ test('only what the counts allow is offered: d, exact, closed', async () => {
   await context.close();
 });
 
+test('the depth distribution starts off where it costs more than twice L alone', async () => {
+  const { page, context } = await openPage();
+  const box = '#distribution';
+  const note = async () => page.textContent('#distribution-note');
+  // The road case: about 1.5 times L alone.
+  await fillForm(page, { chiastic: '2 2 3', nonchiastic: '2', r: '10000' });
+  assert.equal(await page.isChecked(box), true);
+  assert.match(await note(), /^For these counts it takes about [\d.]+ times as long as L alone\.$/);
+  // Twenty elements of 4: about 18 times.
+  await fillForm(page, { chiastic: Array(20).fill('4').join(' '), r: '1000' });
+  assert.equal(await page.isChecked(box), false);
+  assert.match(await note(), /about \d+ times as long as L alone, more than 2 times, so it starts off\.$/);
+  // Turned on, it stays on while other fields change, and computes the chart.
+  await page.check(box);
+  await page.fill('#label', 'deep, with its distribution');
+  await page.fill('#r', '200');
+  await checked(page);
+  assert.equal(await page.isChecked(box), true);
+  await page.click('#compute');
+  await page.waitForSelector('#history-table tbody tr');
+  assert.equal(await page.isVisible('#chart-area'), true);
+  // Other counts take the advice again.
+  await fillForm(page, { chiastic: Array(19).fill('4').join(' '), r: '1000' });
+  assert.equal(await page.isChecked(box), false);
+  await context.close();
+});
+
 test('Cancel stops a long run within a second, and the next calculation runs', async () => {
   const { page, context } = await openPage();
   await fillForm(page, { label: 'long', chiastic: Array(20).fill('4').join(' '), r: '100000000' });
@@ -164,10 +208,10 @@ test('Cancel stops a long run within a second, and the next calculation runs', a
 
 test('the CSV download: chiasm-batch\'s columns and values', async () => {
   const { page, context } = await openPage();
-  await compute(page, { label: 'Genesis 1, "the days"', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3' });
+  await compute(page, { label: 'Genesis 1, "the days"', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3', distribution: true });
   await compute(page, { label: 'Genesis 1 exact', chiastic: '2 2 3', nonchiastic: '2', method: 'exact', N: '20', M: '3' });
   await compute(page, { label: 'simple four', chiastic: '2 2 2 2', method: 'closed' });
-  await compute(page, { label: 'with d', chiastic: '4 4 2', nonchiastic: '3', r: '5000', d: '1' });
+  await compute(page, { label: 'with d', chiastic: '4 4 2', nonchiastic: '3', r: '5000', d: '1', distribution: true });
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   assert.equal(download.suggestedFilename(), 'chiasm-calculations.csv');
   const got = readFileSync(await download.path(), 'utf8');
@@ -184,7 +228,7 @@ test('the CSV download: chiasm-batch\'s columns and values', async () => {
 test('without the depth distribution: the same lines, no chart, H empty', async () => {
   const { page, context } = await openPage();
   const fields = { label: 'fast', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3' };
-  const full = await compute(page, fields);
+  const full = await compute(page, { ...fields, distribution: true });
   const fast = await compute(page, { ...fields, distribution: false });
   assert.deepEqual(fast, full);
   assert.equal(await page.isHidden('#chart-area'), true);
@@ -209,7 +253,7 @@ test('progress: the bar, the rate and the time left while it runs', async () => 
 
 test('the depth chart: a bar per level, labelled axes, the target marked', async () => {
   const { page, context } = await openPage();
-  await compute(page, { label: 'chart', chiastic: '2 2 3', nonchiastic: '2', r: '10000' });
+  await compute(page, { label: 'chart', chiastic: '2 2 3', nonchiastic: '2', r: '10000', distribution: true });
   assert.equal(await page.locator('#chart rect').count(), 4);
   const texts = await page.locator('#chart text').allTextContents();
   assert.ok(texts.includes('Deepest level of the mirrored structure'));

@@ -78,12 +78,21 @@ export async function fillForm(page, fields) {
   }
   await page.fill('#N', fields.N ?? '');
   await page.fill('#M', fields.M ?? '');
-  await page.setChecked('#distribution', fields.distribution ?? true);
   if (fields.d !== undefined) {
     await page.waitForSelector('#d-field:not([hidden])');
     await page.fill('#d', fields.d);
   }
-  // The check of the latest fields has come back and is shown.
+  await checked(page);
+  // After the check, which sets the depth distribution as it advises for
+  // the counts; the box is left as it is where the fields do not say.
+  if (fields.distribution !== undefined && fields.method !== 'exact' && fields.method !== 'closed') {
+    await page.setChecked('#distribution', fields.distribution);
+    await checked(page);
+  }
+}
+
+// The check of the latest fields has come back and is shown.
+export async function checked(page) {
   await page.waitForSelector('#form[data-checking="no"]', { state: 'attached' });
 }
 

@@ -1,8 +1,9 @@
 // The page: fields checked by the engine as they are typed, a calculation
-// run in the worker with its progress, and the results of this visit.
+// run in the worker with its progress, and the results of this visit. The
+// fields are the engine's: each is the form's control of that name, with
+// its messages in the element NAME-error.
 import { drawDepthChart } from './chart.js';
 
-const fieldNames = ['label', 'chiastic', 'nonchiastic', 'method', 'r', 'd', 'N', 'M'];
 const $ = (id) => document.getElementById(id);
 
 const form = $('form');
@@ -12,8 +13,13 @@ const progressBar = $('progress');
 const statusLine = $('status');
 
 let worker = null;
+let engineFields = null;  // the engine's field names, once it has loaded
 let nextId = 1;
 let latestCheck = 0;
+let checkedFields = null;  // the fields of the latest check
+// The description (counts and d) for which the user set the depth
+// distribution's checkbox; for any other the engine's advice sets it.
+let distributionChoice = null;
 let running = null;  // { id, started, fields }
 let engineReady = false;  // the current worker's engine has loaded
 let csvHeader = '';
@@ -44,19 +50,35 @@ function replaceWorker(what) {
   requestCheck();
 }
 
-function request(kind, fields) {
+function request(kind, fields, distribution = false) {
   const id = nextId++;
-  worker.postMessage({ id, kind, fields });
+  worker.postMessage({ id, kind, fields, distribution });
   return id;
+}
+
+// Every field the engine takes has its control in the form.
+function takeFields(names) {
+  const missing = names.filter((name) => !form.elements.namedItem(name));
+  if (missing.length > 0) {
+    statusLine.textContent = `The page has no field for ${missing.join(', ')}: it cannot be used with this engine.`;
+    computeButton.disabled = true;
+    return false;
+  }
+  engineFields = names;
+  return true;
 }
 
 function onWorkerMessage(message) {
   switch (message.type) {
     case 'ready':
       engineReady = true;
+      if (!takeFields(message.fields)) {
+        break;
+      }
       if (!running) {
         statusLine.textContent = 'Ready.';
       }
+      requestCheck();
       break;
     case 'progress':
       if (running) {
@@ -66,7 +88,7 @@ function onWorkerMessage(message) {
     case 'answer':
       if (message.kind === 'check' && message.id === latestCheck) {
         form.dataset.checking = 'no';  // before applying: applying may ask again
-        applyCheck(message.answer);
+        applyCheck(message.answer, checkedFields);
       } else if (message.kind === 'calculate' && running && message.id === running.id) {
         const run = running;
         finishRun();
@@ -87,21 +109,26 @@ function method() {
   return form.querySelector('input[name="method"]:checked').value;
 }
 
-// The fields as the engine takes them: r only for an estimate, d only
-// where the counts offer duplicate levels.
+// The fields as the engine takes them, by its names: r only for an
+// estimate, d only where the counts offer duplicate levels.
 function currentFields() {
   const fields = {};
-  for (const name of fieldNames) {
-    fields[name] = name === 'method' ? method() : $(name).value;
+  for (const name of engineFields) {
+    fields[name] = form.elements.namedItem(name).value;
   }
-  if (fields.method !== 'estimate') {
+  if (method() !== 'estimate') {
     fields.r = '';
   }
   if ($('d-field').hidden) {
     fields.d = '';
   }
-  fields.distribution = $('distribution').checked;
   return fields;
+}
+
+// The counts and d as typed, blanks aside.
+function descriptionOf(fields) {
+  return [fields.chiastic, fields.nonchiastic, fields.d]
+    .map((text) => (text ?? '').trim().split(/\s+/).join(' ')).join(' / ');
 }
 
 // The form's data-checking is "yes" from a change until the engine's check
@@ -110,27 +137,65 @@ let checkTimer = 0;
 function requestCheck() {
   form.dataset.checking = 'yes';
   clearTimeout(checkTimer);
+  if (!engineFields) {
+    return;  // asked again once the engine has loaded
+  }
   checkTimer = setTimeout(() => {
-    latestCheck = request('check', currentFields());
+    checkedFields = currentFields();
+    latestCheck = request('check', checkedFields);
   }, 120);
 }
 
-function showErrors(errors) {
+// Each fault beside its field; one of a field the form lacks (none the
+// page sends) in the status line.
+function showFaults(faults) {
   const byField = new Map();
-  for (const { field, message } of errors) {
-    byField.set(field, byField.has(field) ? `${byField.get(field)} ${message}` : message);
+  for (const { field, sentence } of faults) {
+    const key = engineFields.includes(field) ? field : '';
+    byField.set(key, byField.has(key) ? `${byField.get(key)} ${sentence}` : sentence);
   }
-  for (const name of fieldNames) {
+  for (const name of engineFields) {
     const text = byField.get(name) ?? '';
     $(`${name}-error`).textContent = text ? `${text}.` : '';
-    const input = name === 'method' ? null : $(name);
-    if (input) {
-      input.setAttribute('aria-invalid', text ? 'true' : 'false');
+    const control = form.elements.namedItem(name);
+    if (control instanceof HTMLInputElement) {
+      control.setAttribute('aria-invalid', text ? 'true' : 'false');
     }
+  }
+  if (byField.has('')) {
+    statusLine.textContent = `${byField.get('')}.`;
   }
 }
 
-function applyCheck(answer) {
+function timesText(cost) {
+  if (cost === null) {
+    return 'many times';
+  }
+  return `about ${cost < 10 ? cost.toFixed(1) : Math.round(cost)} times`;
+}
+
+// The engine's trial of the counts: the checkbox follows its advice
+// unless the user has set it for these counts.
+function applyDistribution(trial, fields) {
+  const note = $('distribution-note');
+  if (!trial) {
+    note.textContent = '';
+    return;
+  }
+  if (distributionChoice !== descriptionOf(fields)) {
+    distributionChoice = null;
+    $('distribution').checked = trial.advised;
+  }
+  note.textContent = trial.advised
+    ? `For these counts it takes ${timesText(trial.cost)} as long as L alone.`
+    : `For these counts it takes ${timesText(trial.cost)} as long as L alone, more than ${trial.limit} times, so it starts off.`;
+}
+
+function applyCheck(answer, fields) {
+  if (answer.failure) {
+    statusLine.textContent = `The engine could not check the fields: ${answer.failure}.`;
+    return;
+  }
   $('d-field').hidden = !answer.duplicates_offered;
   const exact = $('method-exact');
   const closed = $('method-closed');
@@ -144,9 +209,10 @@ function applyCheck(answer) {
   if ((exact.disabled && exact.checked) || (closed.disabled && closed.checked)) {
     $('method-estimate').checked = true;
     updateMethod();
-    requestCheck();  // the errors shown were those of the method given up
+    requestCheck();  // the faults shown were those of the method given up
   }
-  showErrors(answer.errors);
+  applyDistribution(answer.distribution, fields);
+  showFaults(answer.faults);
 }
 
 function formatCount(value) {
@@ -161,11 +227,12 @@ function updateMethod() {
 
 function startRun(event) {
   event.preventDefault();
-  if (running) {
+  if (running || !engineFields) {
     return;
   }
   const fields = currentFields();
-  running = { id: request('calculate', fields), started: performance.now(), fields, shown: 0 };
+  const distribution = $('distribution').checked;
+  running = { id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0 };
   computeButton.disabled = true;
   cancelButton.disabled = false;
   progressBar.hidden = false;
@@ -205,6 +272,9 @@ function rateText(rate, kind) {
 }
 
 function showProgress(done, total) {
+  if (done === 0) {
+    return;  // the start: nothing to reckon a rate from yet
+  }
   const elapsed = performance.now() - running.started;
   const fraction = total > 0 ? Math.min(1, done / total) : 0;
   progressBar.value = fraction;
@@ -233,12 +303,16 @@ function cancelRun() {
 // ------------------------------------------------------------ results
 
 function showCalculation(run, answer) {
-  showErrors(answer.errors);
-  if (answer.errors.length > 0) {
+  if (answer.faults) {
+    showFaults(answer.faults);
+  }
+  if (answer.faults && answer.faults.length > 0) {
     statusLine.textContent = 'Nothing was computed: see the messages beside the fields.';
-    const first = answer.errors[0].field;
-    const target = first === 'method' ? form.querySelector('input[name="method"]:checked') : $(first);
-    target.focus();
+    const control = form.elements.namedItem(answer.faults[0].field);
+    const target = control instanceof RadioNodeList
+      ? form.querySelector(`input[name="${answer.faults[0].field}"]:checked`)
+      : control;
+    target?.focus();
     return;
   }
   if (answer.failure) {
@@ -338,8 +412,11 @@ form.addEventListener('input', () => {
   updateMethod();
   requestCheck();
 });
+$('distribution').addEventListener('change', () => {
+  distributionChoice = engineFields ? descriptionOf(currentFields()) : null;
+});
 cancelButton.addEventListener('click', cancelRun);
 $('download').addEventListener('click', downloadCsv);
 updateMethod();
 startWorker();
-requestCheck();
+requestCheck();  // marks the form as checking until the engine has loaded

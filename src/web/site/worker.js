@@ -1,17 +1,29 @@
-// The engine's thread: loads the WebAssembly engine, then answers the
-// page's requests one at a time. A calculation holds this thread until it
-// ends; the page cancels one by ending the whole worker.
+// The engine's thread: loads the WebAssembly engine, asks it for its
+// fields, then answers the page's requests one at a time. A calculation
+// holds this thread until it ends; the page cancels one by ending the
+// whole worker.
 'use strict';
 importScripts('chiasm_engine.js');
 
-const fieldOrder = ['label', 'chiastic', 'nonchiastic', 'method', 'r', 'd', 'N', 'M'];
 let engine = null;
+let fieldNames = [];  // the engine's, in the order its entry points take them
 const waiting = [];
 
-function call(entry, fields) {
+function answerOf(pointer) {
+  return JSON.parse(engine.UTF8ToString(pointer));
+}
+
+// The entry point called with the fields' texts as an array of strings in
+// the engine's order, then `extra`.
+function call(entry, fields, ...extra) {
   const pointers = [];
   try {
-    for (const name of fieldOrder) {
+    const array = engine._malloc(4 * fieldNames.length);
+    if (array === 0) {
+      throw new Error('no memory for the fields');
+    }
+    pointers.push(array);
+    fieldNames.forEach((name, i) => {
       const text = String(fields[name] ?? '');
       const size = engine.lengthBytesUTF8(text) + 1;
       const pointer = engine._malloc(size);
@@ -20,17 +32,20 @@ function call(entry, fields) {
       }
       pointers.push(pointer);
       engine.stringToUTF8(text, pointer, size);
-    }
-    return JSON.parse(engine.UTF8ToString(entry(...pointers, fields.distribution === false ? 0 : 1)));
+      engine.setValue(array + 4 * i, pointer, 'i32');
+    });
+    return answerOf(entry(array, fieldNames.length, ...extra));
   } finally {
     pointers.forEach((pointer) => engine._free(pointer));
   }
 }
 
 function handle(request) {
-  const entry = request.kind === 'calculate' ? engine._chiasm_calculate : engine._chiasm_check;
   try {
-    postMessage({ type: 'answer', id: request.id, kind: request.kind, answer: call(entry, request.fields) });
+    const answer = request.kind === 'calculate'
+      ? call(engine._chiasm_calculate, request.fields, request.distribution ? 1 : 0)
+      : call(engine._chiasm_check, request.fields);
+    postMessage({ type: 'answer', id: request.id, kind: request.kind, answer });
   } catch (error) {
     postMessage({ type: 'failure', id: request.id, kind: request.kind, message: String(error) });
   }
@@ -42,7 +57,8 @@ createChiasmEngine({
   },
 }).then((module) => {
   engine = module;
-  postMessage({ type: 'ready' });
+  fieldNames = answerOf(engine._chiasm_fields()).fields;
+  postMessage({ type: 'ready', fields: fieldNames });
   waiting.splice(0).forEach(handle);
 }, (error) => {
   postMessage({ type: 'failure', id: 0, kind: 'load', message: String(error) });

@@ -1,0 +1,144 @@
+// A calculation of the page: the dialogue's lines for L and its margin,
+// the tail itself for P, chiasm-batch's CSV row, the progress from the
+// first call to the last, and nothing computed for refused fields.
+#include "web/calculation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "likelihood/chiastic_likelihood.h"
+
+namespace chiasm::web {
+namespace {
+
+struct Recorded {
+    std::vector<std::uint64_t> done;
+    std::uint64_t total = 0;
+
+    ProgressCallback callback() {
+        return [this](std::uint64_t at, std::uint64_t of) {
+            done.push_back(at);
+            total = of;
+            return false;  // not heeded: the page stops a run by ending its worker
+        };
+    }
+};
+
+PageFields road(bool distribution) {
+    PageFields fields = page_fields({{"label", "Genesis 1"},
+                                     {"chiastic", "2 2 3"},
+                                     {"nonchiastic", "2"},
+                                     {"method", "estimate"},
+                                     {"r", "10000"},
+                                     {"d", "0"},
+                                     {"N", "20"},
+                                     {"M", "3"}});
+    fields.depth_distribution = distribution;
+    return fields;
+}
+
+// The text of one member, from its key to the next member's.
+std::string member(const std::string& json, const std::string& key, const std::string& next) {
+    const std::size_t from = json.find("\"" + key + "\":");
+    const std::size_t to = json.find("\"" + next + "\":", from);
+    return from == std::string::npos || to == std::string::npos ? "" : json.substr(from, to - from);
+}
+
+TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
+    Recorded progress;
+    const std::string json = calculate_json(road(true), page_settings(), progress.callback());
+    // The dialogue's example, 3410 of 10000, and its row in chiasm-batch
+    // --depth-distribution.
+    EXPECT_EQ(member(json, "method", "lines"),
+              R"("method":"estimate","target":3,"K":3410,"r":10000,"fraction":"",)");
+    EXPECT_EQ(member(json, "lines", "L"),
+              R"("lines":["Reordering likelihood L  =0.3410000000000000",)"
+              R"("Margin of error (+ or -) =0.0058395205282626",)"
+              R"("Chiastic likelihood P    =0.9851524166484554",)"
+              R"("Margin of error (+ or -) =0.0018272593326835"],)");
+    EXPECT_EQ(member(json, "histogram", "csv_header"), R"("histogram":[362,6228,3196,214],)");
+    EXPECT_EQ(member(json, "csv_header", "csv_row"),
+              R"("csv_header":"label,chiastic,nonchiastic,d,N,M,method,s,target,K,r,L,L_margin,)"
+              R"(L_exact,L_low,L_high,P,P_margin,P_low,P_high,H\u000D\u000A",)");
+    EXPECT_EQ(member(json, "csv_row", "seconds"),
+              R"("csv_row":"Genesis 1,2 2 3,2,0,20,3,estimate,9,3,3410,10000,0.341,)"
+              R"(0.005839520528262573,,0.3317062934052263,0.35038638767804337,)"
+              R"(0.9851524166484554,0.0018272593326834619,0.981769804321373,)"
+              R"(0.9879887071268408,362 6228 3196 214\u000D\u000A",)");
+    EXPECT_EQ(member(json, "L", "P"),
+              R"("L":{"value":{"shortest":0.341,"field":"0.3410000000000000"},)"
+              R"("margin":{"shortest":0.005839520528262573,"field":"0.0058395205282626"},)"
+              R"("low":{"shortest":0.3317062934052263,"field":"0.3317062934052263"},)"
+              R"("high":{"shortest":0.35038638767804337,"field":"0.3503863876780434"}},)");
+    // From the first call to the last, whatever the callback answered.
+    ASSERT_GE(progress.done.size(), 2u);
+    EXPECT_EQ(progress.done.front(), 0u);
+    EXPECT_EQ(progress.done.back(), 10000u);
+    EXPECT_EQ(progress.total, 10000u);
+}
+
+TEST(Calculation, WithoutTheDepthDistributionTheSameValues) {
+    const std::string full = calculate_json(road(true), page_settings(), {});
+    const std::string fast = calculate_json(road(false), page_settings(), {});
+    EXPECT_EQ(member(fast, "lines", "histogram"), member(full, "lines", "histogram"));
+    EXPECT_EQ(member(fast, "histogram", "csv_header"), R"("histogram":[],)");
+    EXPECT_NE(fast.find(R"(0.9879887071268408,\u000D\u000A")"), std::string::npos) << fast;
+}
+
+// The shortest form of the value of a member ("P": {"value": {"shortest": x}}).
+double shortest_value(const std::string& json, const std::string& key) {
+    const std::string prefix = "\"" + key + "\":{\"value\":{\"shortest\":";
+    const std::size_t at = json.find(prefix);
+    return at == std::string::npos ? -1.0 : std::strtod(json.c_str() + at + prefix.size(), nullptr);
+}
+
+TEST(Calculation, PIsTheTailItself) {
+    // L = 1/3 in closed form, and all of 100 opportunities chiastic:
+    // P = 3^-100, about 1.9e-48, where the dialogue's one minus the terms
+    // below M keeps nothing of it.
+    const PageFields fields =
+        page_fields({{"chiastic", "2 2"}, {"method", "closed"}, {"N", "100"}, {"M", "100"}});
+    const std::string json = calculate_json(fields, page_settings(), {});
+    const double tail = std::pow(3.0, -100.0);
+    EXPECT_NEAR(shortest_value(json, "P"), tail, tail * 1e-12) << json;
+    const double dialogue = chiastic_likelihood(100, 100, 1.0 / 3.0);
+    EXPECT_GT(std::abs(dialogue - tail), tail) << dialogue;
+    EXPECT_NE(json.find(R"("Chiastic likelihood P    =0.0000000000000000")"), std::string::npos);
+}
+
+TEST(Calculation, ExactCountAndClosedForm) {
+    Recorded progress;
+    const std::string exact = calculate_json(
+        page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}}),
+        page_settings(), progress.callback());
+    EXPECT_EQ(member(exact, "method", "lines"),
+              R"("method":"exact","target":3,"K":435,"r":1260,"fraction":"29/84",)");
+    EXPECT_NE(exact.find(R"("Margin of error (+ or -) =0.0000000000000000"])"), std::string::npos);
+    ASSERT_FALSE(progress.done.empty());
+    EXPECT_EQ(progress.done.back(), 1260u);
+    EXPECT_EQ(progress.total, 1260u);
+
+    const std::string closed = calculate_json(
+        page_fields({{"chiastic", "2 2 2 2 2"}, {"method", "closed"}}), page_settings(), {});
+    EXPECT_EQ(member(closed, "lines", "L"),
+              R"("lines":["Reordering likelihood L  =0.0010582010582011",)"
+              R"("Margin of error (+ or -) =0.0000000000000000"],)");  // 1 / 945
+    EXPECT_EQ(member(closed, "histogram", "csv_header"), R"("histogram":[],)");
+}
+
+TEST(Calculation, RefusedFieldsComputeNothing) {
+    Recorded progress;
+    const std::string json =
+        calculate_json(page_fields({{"chiastic", "2 1"}, {"method", "estimate"}, {"r", "100"}}),
+                       page_settings(), progress.callback());
+    EXPECT_EQ(json, R"({"faults":[{"field":"chiastic","sentence":"the 2nd count is 1, below 2 )"
+                    R"j((every element appears at least twice)"}]})j");
+    EXPECT_TRUE(progress.done.empty());
+}
+
+}  // namespace
+}  // namespace chiasm::web
