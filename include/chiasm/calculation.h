@@ -46,11 +46,14 @@ inline constexpr std::int64_t max_threads = 1024;
 inline constexpr double exact_rate_per_thread = 3.0e6;
 // The default exact limit is about this much counting.
 inline constexpr double exact_limit_seconds = 60.0;
+// The fastest exact count a request may claim, arrangements a second a thread.
+inline constexpr double max_exact_rate = 1.0e12;
 
 // The exact limit a request with exact_limit = 0 gets: exact_limit_seconds
-// of counting at exact_rate_per_thread on `threads` threads (0: on the
-// CPUs this process may use; a request's threads are capped by those too).
-std::uint64_t default_exact_limit(std::int64_t threads);
+// of counting at `rate` (0: exact_rate_per_thread) on `threads` threads
+// (0: on the CPUs this process may use; a request's threads are capped by
+// those too).
+std::uint64_t default_exact_limit(std::int64_t threads, double rate = 0.0);
 
 struct Request {
     std::vector<std::int64_t> chiastic;     // appearances of each chiastic element
@@ -67,6 +70,13 @@ struct Request {
     std::optional<std::int64_t> M;    // how many of them are chiastic
     bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)
     std::uint64_t exact_limit = 0;    // most arrangements an exact count takes; 0: the default
+    // Where the count runs slower or faster than natively (a browser), its
+    // arrangements a second a thread, 0 <= rate <= max_exact_rate (0:
+    // exact_rate_per_thread): the default limit and a refusal's time follow it.
+    double exact_rate = 0.0;
+    // Whether this front end's user can raise exact_limit; a refusal then
+    // says so.
+    bool exact_limit_adjustable = true;
 };
 
 // The parts of a request a fault can lie in.
@@ -81,7 +91,8 @@ enum class Field {
     confidence,
     N,
     M,
-    exact_limit
+    exact_limit,
+    exact_rate
 };
 
 // The field's name as the tables and the page name it: "chiastic", "r", "N", ...

@@ -12,13 +12,19 @@ int reckoned_threads(std::int64_t requested) {
                           : static_cast<int>(std::min<std::int64_t>(requested, usable_cpus()));
 }
 
-double exact_seconds(double arrangements, int threads) {
-    return arrangements / (exact_rate_per_thread * static_cast<double>(threads));
+double counting_rate(double rate) {
+    // A rate out of range is the request's fault, told by the check; the
+    // facts go on at the native rate.
+    return rate > 0.0 && rate <= max_exact_rate ? rate : exact_rate_per_thread;
 }
 
-std::uint64_t default_exact_limit(std::int64_t threads) {
-    // Far below 2^64 for any thread count a request may ask for.
-    return static_cast<std::uint64_t>(exact_rate_per_thread *
+double exact_seconds(double arrangements, int threads, double rate) {
+    return arrangements / (counting_rate(rate) * static_cast<double>(threads));
+}
+
+std::uint64_t default_exact_limit(std::int64_t threads, double rate) {
+    // Far below 2^64 for any thread count and rate a request may ask for.
+    return static_cast<std::uint64_t>(counting_rate(rate) *
                                       static_cast<double>(reckoned_threads(threads)) *
                                       exact_limit_seconds);
 }

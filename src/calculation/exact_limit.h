@@ -11,8 +11,12 @@ namespace chiasm {
 // CPUs, or all of these for 0.
 int reckoned_threads(std::int64_t requested);
 
-// Seconds an exact count of `arrangements` takes on `threads` threads, at
-// exact_rate_per_thread.
-double exact_seconds(double arrangements, int threads);
+// A request's exact rate as counted on: its own where it is above 0 and
+// within max_exact_rate, else exact_rate_per_thread.
+double counting_rate(double rate);
+
+// Seconds an exact count of `arrangements` takes on `threads` threads at
+// counting_rate(rate).
+double exact_seconds(double arrangements, int threads, double rate);
 
 }  // namespace chiasm

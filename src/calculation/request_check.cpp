@@ -184,6 +184,13 @@ void check_settings(const Request& request, Faults& faults) {
     } else if (!(c > 0.0 && c < 1.0)) {
         faults.add(Field::confidence, shortest(c) + " is not strictly between 0 and 1");
     }
+    const double rate = request.exact_rate;
+    if (std::isnan(rate)) {
+        faults.add(Field::exact_rate, "not a number (arrangements a second, 0 for the default)");
+    } else if (!(rate >= 0.0 && rate <= max_exact_rate)) {
+        faults.add(Field::exact_rate, shortest(rate) + " is not between 0 (the default) and " +
+                                          shortest(max_exact_rate) + " arrangements a second");
+    }
 }
 
 // "1260 arrangements", or about as many where they pass 64 bits.
@@ -199,7 +206,8 @@ std::string arrangements_text(const Facts& facts) {
 std::string above_the_limit(const Request& request, const Facts& facts) {
     char time[40];
     std::snprintf(time, sizeof time, "%.3g",
-                  exact_seconds(facts.approximate_arrangements, reckoned_threads(request.threads)));
+                  exact_seconds(facts.approximate_arrangements, reckoned_threads(request.threads),
+                                request.exact_rate));
     return arrangements_text(facts) + ", above the exact limit " +
            decimal(static_cast<Wide>(facts.exact_limit)) + " (about " + time + " s here)";
 }
@@ -217,7 +225,8 @@ Facts facts_of(const Request& request, const Chiasm& chiasm) {
     facts.arrangements = count.exact;
     facts.approximate_arrangements = count.approximate;
     facts.exact_limit =
-        request.exact_limit > 0 ? request.exact_limit : default_exact_limit(request.threads);
+        request.exact_limit > 0 ? request.exact_limit
+                                : default_exact_limit(request.threads, request.exact_rate);
     facts.exact_allowed = count.fits && count.exact <= facts.exact_limit;
     facts.method = resolve_method(request.method, facts.simple, facts.exact_allowed);
     return facts;
@@ -254,7 +263,9 @@ void check_against_counts(const Request& request, const Facts& facts, Faults& fa
         }
         if (!facts.exact_allowed) {
             faults.add(Field::method, "exact needs " + above_the_limit(request, facts) +
-                                          "; use estimate or raise the limit");
+                                          (request.exact_limit_adjustable
+                                               ? "; use estimate or raise the limit"
+                                               : "; use estimate"));
         }
         break;
     case Method::estimate:
@@ -284,7 +295,8 @@ Checked check_request(const Request& request, Chiasm& chiasm) {
         check_against_counts(request, checked.facts, faults, chiasm);
     } else {
         checked.facts.exact_limit =
-            request.exact_limit > 0 ? request.exact_limit : default_exact_limit(request.threads);
+            request.exact_limit > 0 ? request.exact_limit
+                                : default_exact_limit(request.threads, request.exact_rate);
     }
     return checked;
 }

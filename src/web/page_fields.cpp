@@ -10,6 +10,8 @@ Request page_settings(std::uint64_t exact_limit) {
     Request settings;
     settings.threads = 1;
     settings.exact_limit = exact_limit;
+    settings.exact_rate = page_exact_rate;
+    settings.exact_limit_adjustable = false;
     return settings;
 }
 

@@ -19,11 +19,15 @@
 namespace chiasm::web {
 
 // An exact count here runs on the page's one engine thread: the most
-// arrangements it takes, about a minute's counting in a browser.
+// arrangements it takes, about a minute's counting in a browser, which
+// counts about 1.5 M arrangements a second where the native program
+// counts 3 M (make web-bench).
 inline constexpr std::uint64_t page_exact_limit = 100'000'000;
+inline constexpr double page_exact_rate = 1.5e6;
 
 // What the page sets of every request: one engine thread (the worker), the
-// page's exact limit, the dialogue's seed and a 95% confidence.
+// page's exact limit, fixed, and its rate, the dialogue's seed and a 95%
+// confidence.
 Request page_settings(std::uint64_t exact_limit = page_exact_limit);
 
 struct PageFields {

@@ -209,6 +209,20 @@ const Case cases[] = {
     {"confidence -infinity",
      [](Request& q) { q.confidence = -std::numeric_limits<double>::infinity(); },
      {{Field::confidence, "-inf is not strictly between 0 and 1"}}},
+    // The exact count's rate where the work runs.
+    {"the largest exact rate", [](Request& q) { q.exact_rate = max_exact_rate; }, {}},
+    {"an exact rate past the largest",
+     [](Request& q) { q.exact_rate = std::nextafter(max_exact_rate, HUGE_VAL); },
+     {{Field::exact_rate,
+       "1000000000000.0001 is not between 0 (the default) and 1e+12 arrangements a second"}}},
+    {"a negative exact rate",
+     [](Request& q) { q.exact_rate = -std::numeric_limits<double>::denorm_min(); },
+     {{Field::exact_rate,
+       "-5e-324 is not between 0 (the default) and 1e+12 arrangements a "
+       "second"}}},
+    {"exact rate NaN",
+     [](Request& q) { q.exact_rate = std::nan(""); },
+     {{Field::exact_rate, "not a number (arrangements a second, 0 for the default)"}}},
     // What the method needs: the road case has 1260 arrangements.
     {"closed for a chiasm that is not simple",
      [](Request& q) { q.method = Method::closed; },
@@ -233,6 +247,19 @@ const Case cases[] = {
      {{Field::method,
        "exact needs 1260 arrangements, above the exact limit 1259 (about 0.00042 s "
        "here); use estimate or raise the limit"}}},
+    // A front end that counts at its own rate and keeps its limit fixed:
+    // the time at that rate, and no advice its user cannot follow.
+    {"exact past a fixed limit at a slower rate",
+     [](Request& q) {
+         q.method = Method::exact;
+         q.r.reset();
+         q.exact_limit = 1259;
+         q.exact_rate = 1.5e6;
+         q.exact_limit_adjustable = false;
+     },
+     {{Field::method,
+       "exact needs 1260 arrangements, above the exact limit 1259 (about 0.00084 s "
+       "here); use estimate"}}},
     {"exact whose arrangements pass 64 bits",
      [](Request& q) {
          q.chiastic = copies(25, 8);
@@ -378,6 +405,14 @@ TEST(ExactLimit, DefaultIsAMinuteAtTheRateOfTheThreads) {
     EXPECT_GE(all, 180000000U);
     // Asking for more threads than there are CPUs reckons with the CPUs.
     EXPECT_EQ(default_exact_limit(max_threads), all);
+    // At a rate of its own, a minute of that; out of range, the native rate.
+    EXPECT_EQ(default_exact_limit(1, 1.5e6), 90000000U);
+    EXPECT_EQ(default_exact_limit(1, std::nextafter(max_exact_rate, HUGE_VAL)), 180000000U);
+    Request request;
+    request.chiastic = {2, 2, 3};
+    request.threads = 1;
+    request.exact_rate = 1.5e6;
+    EXPECT_EQ(check(request).facts.exact_limit, 90000000U);
 }
 
 TEST(Names, MethodsReadBack) {
@@ -395,6 +430,7 @@ TEST(Names, FieldsAreTheTablesNames) {
     EXPECT_EQ(field_name(Field::nonchiastic), "nonchiastic");
     EXPECT_EQ(field_name(Field::N), "N");
     EXPECT_EQ(field_name(Field::exact_limit), "exact_limit");
+    EXPECT_EQ(field_name(Field::exact_rate), "exact_rate");
 }
 
 }  // namespace

@@ -111,14 +111,14 @@ const LimitCase limit_cases[] = {
      exact("3 5 5 5"),
      {{"method",
        "exact needs 102918816 arrangements, above the exact limit 100000000 "
-       "(about 34.3 s here); use estimate or raise the limit"}}},
+       "(about 68.6 s here); use estimate"}}},
     // The limit as the page passes it on: at the road's 1260 and one below.
     {"exact at the limit", exact("2 2 3", "2"), {}, 1260},
     {"exact one past the limit",
      exact("2 2 3", "2"),
      {{"method",
-       "exact needs 1260 arrangements, above the exact limit 1259 (about 0.00042 s "
-       "here); use estimate or raise the limit"}},
+       "exact needs 1260 arrangements, above the exact limit 1259 (about 0.00084 s "
+       "here); use estimate"}},
      1259},
     {"a label not UTF-8",
      with(estimate("2 2 3"), "label", "\xFF"),
