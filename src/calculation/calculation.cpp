@@ -18,8 +18,8 @@ namespace chiasm {
 
 namespace {
 
-constexpr std::string_view field_names[] = {"chiastic", "nonchiastic", "r",          "d",
-                                            "method",   "seed",        "threads",    "confidence",
+constexpr std::string_view field_names[] = {"chiastic", "nonchiastic", "r",           "d",
+                                            "method",   "seed",        "threads",     "confidence",
                                             "N",        "M",           "exact_limit", "exact_rate"};
 
 // The engine's count as the result's K of r, or its status.

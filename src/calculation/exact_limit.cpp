@@ -24,9 +24,8 @@ double exact_seconds(double arrangements, int threads, double rate) {
 
 std::uint64_t default_exact_limit(std::int64_t threads, double rate) {
     // Far below 2^64 for any thread count and rate a request may ask for.
-    return static_cast<std::uint64_t>(counting_rate(rate) *
-                                      static_cast<double>(reckoned_threads(threads)) *
-                                      exact_limit_seconds);
+    return static_cast<std::uint64_t>(
+        counting_rate(rate) * static_cast<double>(reckoned_threads(threads)) * exact_limit_seconds);
 }
 
 }  // namespace chiasm

@@ -224,9 +224,9 @@ Facts facts_of(const Request& request, const Chiasm& chiasm) {
     facts.arrangements_fit = count.fits;
     facts.arrangements = count.exact;
     facts.approximate_arrangements = count.approximate;
-    facts.exact_limit =
-        request.exact_limit > 0 ? request.exact_limit
-                                : default_exact_limit(request.threads, request.exact_rate);
+    facts.exact_limit = request.exact_limit > 0
+                            ? request.exact_limit
+                            : default_exact_limit(request.threads, request.exact_rate);
     facts.exact_allowed = count.fits && count.exact <= facts.exact_limit;
     facts.method = resolve_method(request.method, facts.simple, facts.exact_allowed);
     return facts;
@@ -262,10 +262,10 @@ void check_against_counts(const Request& request, const Facts& facts, Faults& fa
             faults.add(Field::r, "given, but method exact draws no rearrangements");
         }
         if (!facts.exact_allowed) {
-            faults.add(Field::method, "exact needs " + above_the_limit(request, facts) +
-                                          (request.exact_limit_adjustable
-                                               ? "; use estimate or raise the limit"
-                                               : "; use estimate"));
+            faults.add(Field::method,
+                       "exact needs " + above_the_limit(request, facts) +
+                           (request.exact_limit_adjustable ? "; use estimate or raise the limit"
+                                                           : "; use estimate"));
         }
         break;
     case Method::estimate:
@@ -294,9 +294,9 @@ Checked check_request(const Request& request, Chiasm& chiasm) {
         checked.facts = facts_of(request, chiasm);
         check_against_counts(request, checked.facts, faults, chiasm);
     } else {
-        checked.facts.exact_limit =
-            request.exact_limit > 0 ? request.exact_limit
-                                : default_exact_limit(request.threads, request.exact_rate);
+        checked.facts.exact_limit = request.exact_limit > 0
+                                        ? request.exact_limit
+                                        : default_exact_limit(request.threads, request.exact_rate);
     }
     return checked;
 }
