@@ -130,10 +130,24 @@ TEST(DistributionCost, OneTrialADescription) {
     }
 }
 
+// A sanitizer's instrumentation weighs the two paths differently (two
+// elements of 2 took 5.3 times as long with the distribution under
+// ThreadSanitizer), so the real clock's ratios hold only in a plain build.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool instrumented = true;
+#elif defined(__has_feature)
+constexpr bool instrumented = __has_feature(thread_sanitizer) || __has_feature(address_sanitizer);
+#else
+constexpr bool instrumented = false;
+#endif
+
 // The real clock, on two descriptions whose costs lie so far apart
 // (natively 35 and 1.2 times L alone) that no busy machine turns them
 // round.
 TEST(DistributionCost, OffForFiftyDeepElementsOnForTwo) {
+    if (instrumented) {
+        GTEST_SKIP() << "the ratios of a sanitizer's build are not the program's";
+    }
     Request deep;
     deep.chiastic.assign(50, 4);
     const std::optional<ProbeTimes> deep_times = probe_distribution_cost(deep, timed_estimate);
