@@ -15,7 +15,9 @@ check() {  # WHERE FOUND
 }
 check "chiasm --version" "$("$chiasm" --version | sed -n 's/^chiasm //p')"
 check "chiasm.1" "$(sed -n 's/^\.TH CHIASM 1 "[^"]*" "chiasm \([^"]*\)".*/\1/p' "$source_dir/chiasm.1")"
-check "CHANGELOG.md" "$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' "$source_dir/CHANGELOG.md" | head -n 1)"
+# Work not yet released is listed under "Unreleased" above the latest version.
+check "CHANGELOG.md" \
+    "$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' "$source_dir/CHANGELOG.md" | grep -v -x Unreleased | head -n 1)"
 check "cmake/debian/changelog" \
     "$(sed -n '1s/^chiasm (\([^)]*\)).*/\1/p' "$source_dir/cmake/debian/changelog")"
 if [ -n "$batch" ]; then
