@@ -164,10 +164,21 @@ test('the depth distribution starts off where it costs more than twice L alone',
   const { page, context } = await openPage();
   const box = '#distribution';
   const note = async () => page.textContent('#distribution-note');
-  // The road case: about 1.5 times L alone.
+  // The road case: about 1.5 times L alone, which a busy machine may push
+  // past 2; the box and the note follow the factor the trial found,
+  // whichever side it fell on (the rule at its limit is the engine's unit
+  // test).
   await fillForm(page, { chiastic: '2 2 3', nonchiastic: '2', r: '10000' });
-  assert.equal(await page.isChecked(box), true);
-  assert.match(await note(), /^For these counts it takes about [\d.]+ times as long as L alone\.$/);
+  const road = await note();
+  const factor = Number(road.match(/^For these counts it takes about ([\d.]+) times as long as L alone/)[1]);
+  if (/, more than 2 times, so it starts off\.$/.test(road)) {
+    assert.ok(factor >= 2, road);
+    assert.equal(await page.isChecked(box), false, road);
+  } else {
+    assert.match(road, /^For these counts it takes about [\d.]+ times as long as L alone\.$/);
+    assert.ok(factor <= 2, road);
+    assert.equal(await page.isChecked(box), true, road);
+  }
   // Twenty elements of 4: about 18 times.
   await fillForm(page, { chiastic: Array(20).fill('4').join(' '), r: '1000' });
   assert.equal(await page.isChecked(box), false);
