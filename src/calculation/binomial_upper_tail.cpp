@@ -8,6 +8,8 @@
 // same bits.
 #include "calculation/binomial_upper_tail.h"
 
+#include <mutex>
+
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
@@ -26,6 +28,12 @@ double binomial_upper_tail(std::int64_t N, std::int64_t M, double L) {
         return 1.0;
     }
     using Wide = boost::multiprecision::cpp_bin_float_quad;
+    // The 113-bit type fills some of its constants (its epsilon among
+    // them) on first use without a lock, so that rows computed side by side
+    // raced on them (ThreadSanitizer). One tail at a time: it takes
+    // microseconds beside a row's milliseconds.
+    static std::mutex one_at_a_time;
+    const std::lock_guard<std::mutex> lock(one_at_a_time);
     const Wide tail = boost::math::ibeta(Wide(M), Wide(N - M + 1), Wide(L), QuietPolicy());
     // No argument inside the domain gives NaN; 0 would be the safe side.
     return as_probability(static_cast<double>(tail), 0.0);
