@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -74,7 +75,9 @@ chiasm::Request read_request(Bytes& in) {
         request.r = in.integer();
     }
     if ((flags & 2U) != 0) {
-        request.d = in.count() - 1;
+        // From -1 up; the least count is taken as it is, not wrapped.
+        const std::int64_t count = in.count();
+        request.d = count == std::numeric_limits<std::int64_t>::min() ? count : count - 1;
     }
     if ((flags & 4U) != 0) {
         request.N = in.integer();
