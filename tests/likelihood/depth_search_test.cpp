@@ -33,6 +33,8 @@ const DepthCase depth_cases[] = {
     // The bound counts element 2 once although it could nest twice in 3..6.
     {"reuse stops below the deepest nesting", {1, 1, 2, 2, 2, 2}, 3, true, 1, 0, "1-2"},
     {"without reuse one element is one level", {1, 1, 1, 1}, 2, false, 1, 0, "1-4"},
+    // B 2-7 with C 3-5 is as deep, found later: the first structure stands.
+    {"two structures of one depth", {1, 2, 3, 1, 3, 1, 2, 3}, 3, false, 2, 0, "1-6 3-5"},
     {"single pair", {1, 1}, 1, false, 1, 1, "1-2"},
 };
 

@@ -233,6 +233,29 @@ TEST(PassageLimits, OccurrencesAtTheLimitAndOnePast) {
                   std::to_string(max_occurrences + 2) + " ('B'): " + limit_sentence + "\n");
 }
 
+TEST(PassageLimits, OccurrencesPastTheLimitWithElementsAtTheirs) {
+    // max_elements - 1 elements twice and one more that brings the
+    // occurrences one past their limit: named by its position, not by an
+    // element past the limit on elements.
+    std::string text;
+    int occurrences = 0;
+    for (int e = 1; e < max_elements; ++e) {
+        const std::string label = 'e' + std::to_string(e);
+        text.append(label).append(" ").append(label).append(" ");
+        occurrences += 2;
+    }
+    while (occurrences <= max_occurrences) {
+        text += "Z ";
+        ++occurrences;
+    }
+    Request counts;
+    counts.chiastic = {max_occurrences + 1};
+    const std::string limit_sentence = check(counts).faults.at(0).sentence;
+    EXPECT_EQ(faults_of(read(text)),
+              "passage: the repeated labels pass the limit on occurrences at position " +
+                  std::to_string(max_occurrences + 1) + " ('Z'): " + limit_sentence + "\n");
+}
+
 TEST(PassageLimits, OccurrencesWithTheLimitSpreadOverElements) {
     // 100 elements' worth of pairs would pass the element limit first; four
     // elements of 50 are exactly the limit, one more occurrence passes it.

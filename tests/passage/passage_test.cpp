@@ -98,6 +98,18 @@ const PassageCase passage_cases[] = {
      "C D",
      {2, 2},
      ""},
+    // Two structures of depth 2, A C and B C, both searched to the end
+    // since the bound allows three levels: A C, found first, stands.
+    {"equal depth found later",
+     "A B C A C A B C",
+     {},
+     0,
+     "A 1-6; C 3-5",
+     "A C",
+     {3, 3},
+     "B",
+     {2},
+     ""},
     {"one level, first pair stands", "A B A B", {}, 0, "A 1-3", "A", {2}, "B", {2}, ""},
     {"Hebrew", "א ב ג ד ג′ ב′ א′", {}, 0, "א 1-7; ב 2-6; ג 3-5", "א ב ג", {2, 2, 2}, "", {}, "ד"},
     {"Greek",
@@ -122,7 +134,10 @@ const PassageCase passage_cases[] = {
      {},
      "X"},
     {"one element twice", "A A", {}, 0, "A 1-2", "A", {2}, "", {}, ""},
-    // With d > 0 one element may give several levels.
+    // With d = 0 each element gives one level; with d > 0 it may give
+    // several.
+    {"d = 0, one element at one level", "A A A A", {}, 0, "A 1-4", "A", {4}, "", {}, ""},
+    {"d = 0, A at one level", "A B A A B A", {}, 0, "A 1-6; B 2-5", "A B", {4, 2}, "", {}, ""},
     {"d = 1, A at two levels",
      "A B A A B A",
      {},
