@@ -210,6 +210,24 @@ TEST(PassageLimits, ElementsAtTheLimitAndOnePast) {
     EXPECT_TRUE(read(mirror_of(max_elements) + " x y z").faults.empty());
 }
 
+TEST(PassageLimits, NamedLabelsAtTheLimitAndOnePast) {
+    std::vector<std::string> names;
+    for (int e = 1; e <= max_elements; ++e) {
+        names.push_back('e' + std::to_string(e));
+    }
+    const Passage at = read(mirror_of(max_elements), names);
+    ASSERT_TRUE(at.faults.empty()) << faults_of(at);
+    EXPECT_EQ(at.chiastic.size(), static_cast<std::size_t>(max_elements));
+    EXPECT_TRUE(at.named);
+
+    names.emplace_back("absent");
+    Request counts;
+    counts.chiastic.assign(max_elements + 1, 2);
+    EXPECT_EQ(faults_of(read(mirror_of(max_elements), names)),
+              "chiastic_labels: " + std::to_string(max_elements + 1) +
+                  " labels named: " + check(counts).faults.at(0).sentence + "\n");
+}
+
 // A once, then B `count` times.
 std::string occurrences_of(int count) {
     std::string text = "A";
