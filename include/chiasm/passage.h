@@ -66,12 +66,12 @@ struct StructureLevel {
 };
 
 struct PassageElement {
-    std::string label;                   // primes folded
-    std::vector<std::int32_t> positions; // 1-based, in passage order; count = positions.size()
+    std::string label;                    // primes folded
+    std::vector<std::int32_t> positions;  // 1-based, in passage order; count = positions.size()
 };
 
 struct Passage {
-    std::vector<PassageFault> faults;  // empty: everything below is filled
+    std::vector<PassageFault> faults;  // empty: everything below is filled; else all is empty
     std::vector<std::string> labels;   // every label in passage order, primes folded
     bool named = false;                // the chiastic elements were named, not found
     // The target structure, outermost first: the passage's own deepest

@@ -74,6 +74,55 @@ TEST_P(DeepestLevel, WitnessesTheFirstStructureAtItsDepth) {
     EXPECT_EQ(levels, c.witness);
 }
 
+// On drawn rearrangements of many descriptions, both modes: the witness is
+// a mirrored structure of the depth returned, the steps are the same, and
+// without reuse its levels are different elements.
+TEST(DeepestLevelWitness, IsAStructureOfTheDepthOnRearrangements) {
+    for (int i = 0; i < 240; ++i) {
+        std::vector<int> counts;
+        for (int e = 0; e <= i % 12; ++e) {
+            counts.push_back(2 + (i * 7 + e * 3) % 5);
+        }
+        const bool reuse = i % 2 == 1;
+        const testing::GivenChiasm chiasm(counts);
+        UniformGenerator g;
+        g.seed_word = -(i + 2);
+        LabelSequence x;
+        RemainingCountTable table;
+        for (int k = 0; k < 10; ++k) {
+            rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, x, table);
+            const int q = reuse ? chiasm.s / 2 : chiasm.elements;
+            LevelPositions positions;
+            ElementFlags flags;
+            positions.entry[2 * q + 1] = chiasm.s + 1;
+            std::int64_t plain_steps = 0;
+            const int depth =
+                deepest_level(x, table, chiasm.elements, q, reuse, positions, flags, &plain_steps);
+            StructureWitness witness;
+            std::int64_t steps = 0;
+            ASSERT_EQ(deepest_level(x, table, chiasm.elements, q, reuse, positions, flags, &steps,
+                                    nullptr, &witness),
+                      depth);
+            ASSERT_EQ(steps, plain_steps);
+            ASSERT_EQ(witness.depth, depth);
+            std::vector<bool> used(max_elements + 1, false);
+            int left = 0;
+            int right = chiasm.s + 1;
+            for (int l = 1; l <= depth; ++l) {
+                ASSERT_LT(left, witness.left[l]) << "description " << i << " level " << l;
+                ASSERT_LT(witness.left[l], witness.right[l]) << "description " << i;
+                ASSERT_LT(witness.right[l], right) << "description " << i;
+                left = witness.left[l];
+                right = witness.right[l];
+                const int e = x.label[left];
+                ASSERT_EQ(x.label[right], e) << "description " << i;
+                ASSERT_TRUE(reuse || !used[e]) << "description " << i;
+                used[e] = true;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, DeepestLevel, ::testing::ValuesIn(depth_cases),
                          [](const ::testing::TestParamInfo<DepthCase>& info) {
                              std::string name = info.param.name;

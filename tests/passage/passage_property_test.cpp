@@ -14,29 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "chiasm/passage.h"
-#include "likelihood/depth_search.h"
 #include "likelihood/fast_decision.h"
 #include "likelihood/fast_draw.h"
-#include "likelihood/rearrangement.h"
+#include "likelihood/likelihood_fixtures.h"
 
 namespace chiasm {
 namespace {
 
-// The test's own choices, apart from anything under test.
-class Choices {
-public:
-    explicit Choices(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    int below(int bound) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % static_cast<std::uint64_t>(bound));
-    }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-
-private:
-    std::uint64_t state_;
-};
+using testing::Choices;
 
 const char* const names[] = {"A", "B", "C", "D", "E", "F", "G",  "H",  "I", "J",
                              "K", "L", "M", "N", "O", "P", "Q",  "R",  "S", "α",
@@ -66,47 +51,33 @@ RandomPassage random_passage(Choices& choices) {
 }
 
 // The passage's repeated labels as a sequence of element ids by first
-// appearance, with the depth both searches find on it.
-struct Sequence {
-    LabelSequence x;
+// appearance (singles left out), as the search sees them.
+std::vector<int> repeated_sequence(const std::vector<std::string>& labels) {
+    std::map<std::string, int> count;
+    for (const std::string& label : labels) {
+        ++count[label];
+    }
+    std::map<std::string, int> id;
+    std::vector<int> sequence;
+    for (const std::string& label : labels) {
+        if (count[label] >= 2) {
+            const auto next = static_cast<int>(id.size()) + 1;
+            sequence.push_back(id.try_emplace(label, next).first->second);
+        }
+    }
+    return sequence;
+}
+
+// The depth the fast decision finds on a sequence.
+int fast_depth(const testing::GivenRearrangement& given, bool reuse) {
     Appearances appearances{};
-    int s = 0;
-    int elements = 0;
-
-    explicit Sequence(const std::vector<std::string>& labels) {
-        std::map<std::string, int> count;
-        for (const std::string& label : labels) {
-            ++count[label];
-        }
-        std::map<std::string, int> id;
-        for (const std::string& label : labels) {
-            if (count[label] < 2) {
-                continue;
-            }
-            if (id.find(label) == id.end()) {
-                id[label] = ++elements;
-            }
-            x.label[++s] = id[label];
-            ++appearances[id[label]];
-        }
+    for (int p = 1; p <= given.s; ++p) {
+        ++appearances[given.x.label[p]];
     }
-
-    int reference_depth(bool reuse) const {
-        const auto table = std::make_unique<RemainingCountTable>();
-        fill_count_table(x, s, elements, *table);
-        const int q = reuse ? s / 2 : elements;
-        LevelPositions positions;
-        positions.entry[2 * q + 1] = s + 1;
-        ElementFlags flags;
-        return deepest_level(x, *table, elements, q, reuse, positions, flags);
-    }
-
-    int fast_depth(bool reuse) const {
-        const auto w = std::make_unique<DecisionWorkspace>();
-        load_rearrangement(*w, x, appearances, s, elements);
-        return fast_deepest_level(*w, reuse ? s / 2 : elements, reuse);
-    }
-};
+    const auto w = std::make_unique<DecisionWorkspace>();
+    load_rearrangement(*w, given.x, appearances, given.s, given.elements);
+    return fast_deepest_level(*w, reuse ? given.s / 2 : given.elements, reuse);
+}
 
 std::multiset<std::int64_t> repeated_counts(const std::vector<std::string>& labels) {
     std::map<std::string, std::int64_t> count;
@@ -167,14 +138,14 @@ TEST(PassageProperty, CountsAndDepthAreTheLabelsOwn) {
         std::multiset<std::int64_t> counts(request.chiastic.begin(), request.chiastic.end());
         counts.insert(request.nonchiastic.begin(), request.nonchiastic.end());
         EXPECT_EQ(counts, expected) << where;
-        EXPECT_EQ(passage.dropped.size() + static_cast<std::size_t>(Sequence(random.labels).s),
+        const testing::GivenRearrangement sequence(repeated_sequence(random.labels));
+        EXPECT_EQ(passage.dropped.size() + static_cast<std::size_t>(sequence.s),
                   random.labels.size())
             << where;
 
-        const Sequence sequence(random.labels);
-        const int depth = sequence.reference_depth(false);
+        const int depth = sequence.depth(sequence.elements, false);
         EXPECT_EQ(static_cast<int>(passage.structure.size()), depth) << where;
-        EXPECT_EQ(sequence.fast_depth(false), depth) << where;
+        EXPECT_EQ(fast_depth(sequence, false), depth) << where;
         EXPECT_EQ(request.chiastic.size(), passage.structure.size()) << where;
         EXPECT_EQ(distinct_labels(passage.structure), passage.structure.size()) << where;
         expect_mirrored(passage, where);
@@ -196,9 +167,9 @@ TEST(PassageProperty, DuplicateLevelsAreTheStructuresOwn) {
         if (repeated_counts(random.labels).empty()) {
             continue;
         }
-        const Sequence sequence(random.labels);
-        const int depth = sequence.reference_depth(true);
-        ASSERT_EQ(sequence.fast_depth(true), depth) << where;
+        const testing::GivenRearrangement sequence(repeated_sequence(random.labels));
+        const int depth = sequence.depth(sequence.s / 2, true);
+        ASSERT_EQ(fast_depth(sequence, true), depth) << where;
 
         // Read once with a d certain to be wrong, to learn the structure's
         // own from the fault, then with that d.
