@@ -34,7 +34,8 @@ struct PassageRequest {
     // Empty: the passage's own deepest structure is the target, its
     // elements the chiastic ones. Else the chiastic elements by their
     // labels, outermost first (primes folded as in the text), each named
-    // once; the passage must hold them in that mirrored order.
+    // once and at most max_elements of them; the passage must hold them in
+    // that mirrored order.
     std::vector<std::string> chiastic_labels;
     // 0: each level of the structure a different element. Above 0: a level
     // may repeat an element (the duplicate-level rule), and d must be the
