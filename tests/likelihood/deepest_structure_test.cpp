@@ -74,11 +74,10 @@ TEST(FirstDeepestStructure, IsTheReferencesOnGivenSequences) {
 TEST(FirstDeepestStructure, IsTheReferencesOnDrawnRearrangements) {
     Choices choices(3);
     for (int i = 0; i < 400; ++i) {
-        std::vector<int> counts;
-        const int elements = choices.between(1, 14);
+        std::vector<int> counts(static_cast<std::size_t>(choices.between(1, 14)));
         const int most = choices.between(2, 6);
-        for (int e = 0; e < elements; ++e) {
-            counts.push_back(choices.between(2, most));
+        for (int& count : counts) {
+            count = choices.between(2, most);
         }
         const bool reuse = choices.below(2) == 1;
         const testing::GivenChiasm chiasm(counts);
