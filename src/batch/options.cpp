@@ -80,9 +80,9 @@ struct PassageOption {
 
 constexpr PassageOption passage_options[] = {
     {fields::PassageColumn::passage, "--passage",
-     "a passage instead of counts: its labels, e.g. \"A B C X C' B' A'\""},
+     "a passage instead of the counts, its labels: \"A B C X C' B' A'\""},
     {fields::PassageColumn::chiastic_labels, "--chiastic-labels",
-     "the passage's chiastic elements by their labels, outermost first (default: its own "
+     "its chiastic elements by their labels, outermost first (default: those of its own "
      "deepest structure)"},
 };
 static_assert(std::size(passage_options) == fields::passage_column_count,

@@ -130,14 +130,10 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
         request.chiastic_labels = split_labels(*labels);
     }
     request.d = row.request.d;
+    // A d that could not be read is passed as 0, which no passage refuses.
     Passage read = read_passage(request);
-    const bool d_unread = row.unread[index_of(RowField::d)];
     for (PassageFault& fault : read.faults) {
-        // A d that could not be read was passed as 0 and is said once.
-        if (!(d_unread && fault.field == PassageField::d)) {
-            row.faults.push_back(
-                RowFault{passage_field_name(fault.field), std::move(fault.sentence)});
-        }
+        row.faults.push_back(RowFault{passage_field_name(fault.field), std::move(fault.sentence)});
     }
     if (!read.faults.empty()) {
         return;
@@ -207,11 +203,9 @@ std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>
                       (passage_unread && (count_field(*field) || *field == RowField::d)))) {
             continue;
         }
-        std::string_view name = field ? row_field_name(*field) : field_name(fault.field);
-        if (row.from_passage && field && count_field(*field)) {
-            name = passage_column_name(PassageColumn::passage);  // its counts are the passage's
-        }
-        faults.push_back(RowFault{name, fault.sentence});
+        // A passage read has counts within the API's limits: it applies them.
+        faults.push_back(
+            RowFault{field ? row_field_name(*field) : field_name(fault.field), fault.sentence});
     }
     std::stable_sort(faults.begin(), faults.end(),
                      [](const RowFault& a, const RowFault& b) { return rank(a) < rank(b); });
