@@ -193,17 +193,17 @@ std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>
     const bool counts_unread = unread(RowField::chiastic) || unread(RowField::nonchiastic);
     // Without r the only fault on it is what the method needs of it.
     const bool r_needs_unsaid = unread(RowField::method) && !row.request.r;
-    // A passage with faults gave no counts; its d was checked with it.
-    const bool passage_unread = row.from_passage && !row.passage;
+    // A passage row's counts and d are its passage's, which checked them
+    // (or, with faults, gave none).
+    const bool passage_row = row.from_passage;
     std::vector<RowFault> faults = row.faults;
     for (const Fault& fault : api) {
         const std::optional<RowField> field = row_field_of(fault.field);
         if (field && (unread(*field) || (counts_unread && count_field(*field)) ||
                       (r_needs_unsaid && *field == RowField::r) ||
-                      (passage_unread && (count_field(*field) || *field == RowField::d)))) {
+                      (passage_row && (count_field(*field) || *field == RowField::d)))) {
             continue;
         }
-        // A passage read has counts within the API's limits: it applies them.
         faults.push_back(
             RowFault{field ? row_field_name(*field) : field_name(fault.field), fault.sentence});
     }

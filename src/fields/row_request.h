@@ -61,7 +61,8 @@ RowRequest read_row(const RowTexts& texts, const PassageTexts& passage, const Re
 // stand), others after. None on a field that could not be read, none on
 // the counts where either count field could not be read (both are then
 // passed as empty), none on what a method that could not be read would
-// need of r, and none on the counts or d of a passage that has faults.
+// need of r, and none on the counts or d of a passage row: its passage
+// checks them.
 std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>& api);
 
 struct CheckedRow {
