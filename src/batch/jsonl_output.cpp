@@ -52,9 +52,8 @@ std::string json_levels(const std::vector<StructureLevel>& levels, bool escape_l
         if (out.size() > 1) {
             out.push_back(',');
         }
-        out += R"({"label":)" + json_string(level.label, escape_labels) +
-               R"(,"left":)" + std::to_string(level.left) +
-               R"(,"right":)" + std::to_string(level.right) + "}";
+        out += R"({"label":)" + json_string(level.label, escape_labels) + R"(,"left":)" +
+               std::to_string(level.left) + R"(,"right":)" + std::to_string(level.right) + "}";
     }
     return out + "]";
 }

@@ -39,7 +39,7 @@ std::string csv_row(const std::vector<RowValue>& values, bool escape_text) {
         }
         first = false;
         out += csv_field(escape_text && holds_labels(value.kind) ? escape_controls(value.text)
-                                                                      : value.text);
+                                                                 : value.text);
     }
     return out + "\r\n";
 }

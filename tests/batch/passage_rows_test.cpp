@@ -113,8 +113,8 @@ TEST(PassageRows, CentreIsItsCountsInCsv) {
 
 TEST(PassageRows, CentreIsItsCountsInJsonLines) {
     nlohmann::json passage = nlohmann::json::parse(run(one_passage(Format::jsonl, centre)));
-    const nlohmann::json counts = nlohmann::json::parse(
-        run(one_chiasm(Format::jsonl, fields::RowField::chiastic, "2 2 2")));
+    const nlohmann::json counts =
+        nlohmann::json::parse(run(one_chiasm(Format::jsonl, fields::RowField::chiastic, "2 2 2")));
     EXPECT_EQ(passage["passage_depth"], 3);
     EXPECT_EQ(passage["structure"], "A 1-7; B 2-6; C 3-5");
     EXPECT_EQ(passage["structure_levels"], nlohmann::json::parse(R"([
@@ -134,8 +134,7 @@ TEST(PassageRows, CentreIsItsCountsInJsonLines) {
 // method.
 TEST(PassageRows, CentreIsItsCountsInTheTable) {
     std::istringstream passage(run(one_passage(Format::table, centre)));
-    std::istringstream counts(
-        run(one_chiasm(Format::table, fields::RowField::chiastic, "2 2 2")));
+    std::istringstream counts(run(one_chiasm(Format::table, fields::RowField::chiastic, "2 2 2")));
     std::string passage_header, passage_row, counts_header, counts_row;
     std::getline(passage, passage_header);
     std::getline(passage, passage_row);
@@ -155,8 +154,8 @@ TEST(PassageRows, CentreIsItsCountsInTheTable) {
 // every kind; Hebrew and Greek among them.
 const std::vector<std::string> alphabet = {
     "A", "B", "C", "D", "E", "F", "G", "H", "\xD7\x90", "\xD7\x91", "\xCE\xB1", "\xCE\xB2"};
-const std::vector<std::string> primes = {"", "", "", "\xE2\x80\xB2", "\xE2\x80\xB3",
-                                         "\xE2\x80\xB4", "'", "\xE2\x80\x99", "''"};
+const std::vector<std::string> primes = {
+    "", "", "", "\xE2\x80\xB2", "\xE2\x80\xB3", "\xE2\x80\xB4", "'", "\xE2\x80\x99", "''"};
 const std::vector<std::string> separators = {" ", " ", ",", ", ", "\t", "\n", "\r\n"};
 
 struct RandomPassage {
@@ -280,8 +279,8 @@ TEST(PassageRows, RandomPassagesComputeAsTheirCounts) {
     std::string passage_table = "label,passage," + columns + "\n";
     for (int i = 0; i < 50; ++i) {
         passages.push_back(random_passage(random));
-        Settings s{std::to_string(std::uniform_int_distribution<int>(100, 3000)(random)), "",
-                   "", ""};
+        Settings s{std::to_string(std::uniform_int_distribution<int>(100, 3000)(random)), "", "",
+                   ""};
         if (i % 5 == 1) {
             s.N = "20";
             s.M = "2";

@@ -76,14 +76,14 @@ TEST(RowValues, PassageColumns) {
     PassageSummary passage;
     passage.structure = {{"A\x1B", 1, 5}, {"\xD7\x91", 2, 4}};
     passage.dropped = {"X", "\xCE\xB3\x07"};
-    const std::string computed = ",4,2,3,10,0.3,0.17320508075688773,,0.0667395111777345,"
-                                 "0.6524528500599972,,,,,\r\n";
+    const std::string computed =
+        ",4,2,3,10,0.3,0.17320508075688773,,0.0667395111777345,"
+        "0.6524528500599972,,,,,\r\n";
     EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
               "p,2 2,,0,,,estimate,2,A\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\x07,passage" + computed);
     // For a terminal, a passage's labels are escaped as the label is.
     EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage), true),
-              "p,2 2,,0,,,estimate,2,A\\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\\x07,passage" +
-                  computed);
+              "p,2 2,,0,,,estimate,2,A\\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\\x07,passage" + computed);
     passage.dropped.clear();
     passage.named = true;
     EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
