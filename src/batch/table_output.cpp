@@ -53,14 +53,7 @@ std::string shown_structure(const fields::PassageSummary& passage) {
 }
 
 std::string shown_dropped(const fields::PassageSummary& passage) {
-    std::string joined;
-    for (const std::string& label : passage.dropped) {
-        if (!joined.empty()) {
-            joined += ' ';
-        }
-        joined += label;
-    }
-    return cut_to_columns(escape_controls(joined), table_dropped_columns);
+    return cut_to_columns(escape_controls(fields::dropped_text(passage)), table_dropped_columns);
 }
 
 // "from" holds "passage" or "labels".

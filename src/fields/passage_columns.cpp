@@ -49,4 +49,15 @@ std::string_view structure_from(const PassageSummary& summary) {
     return summary.named ? "labels" : "passage";
 }
 
+std::string dropped_text(const PassageSummary& summary) {
+    std::string text;
+    for (const std::string& label : summary.dropped) {
+        if (!text.empty()) {
+            text.push_back(' ');
+        }
+        text += label;
+    }
+    return text;
+}
+
 }  // namespace chiasm::fields

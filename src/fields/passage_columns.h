@@ -48,4 +48,7 @@ struct PassageSummary {
 // where the chiastic elements were named.
 std::string_view structure_from(const PassageSummary& summary);
 
+// The dropped labels separated by single spaces; no label holds a blank.
+std::string dropped_text(const PassageSummary& summary);
+
 }  // namespace chiasm::fields

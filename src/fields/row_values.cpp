@@ -96,14 +96,7 @@ void add_passage(std::vector<RowValue>& out, const std::optional<PassageSummary>
     out.push_back(RowValue{depth, ValueKind::number, std::to_string(passage->structure.size())});
     out.push_back(RowValue{structure, ValueKind::structure, structure_text(passage->structure),
                            passage->structure});
-    std::string labels;
-    for (const std::string& label : passage->dropped) {
-        if (!labels.empty()) {
-            labels.push_back(' ');
-        }
-        labels += label;
-    }
-    out.push_back(RowValue{dropped, ValueKind::labels, std::move(labels)});
+    out.push_back(RowValue{dropped, ValueKind::labels, dropped_text(*passage)});
     out.push_back(RowValue{from, ValueKind::text, std::string(structure_from(*passage))});
 }
 
