@@ -113,6 +113,14 @@ struct DecisionWorkspace {
     FailedNesting failed[1 << memo_bits]{};
     StepMemo memo[1 << memo_bits]{};
     std::uint32_t memo_stamp = 0;
+
+    // Where wanted, the stepwise search with reuse leaves the levels of the
+    // structure that reached its target, innermost first, as it returns
+    // through them.
+    bool reached_wanted = false;
+    int reached_levels = 0;
+    std::uint8_t reached_left[max_levels];
+    std::uint8_t reached_right[max_levels];
 };
 
 // The widths the fast path stores its values in.

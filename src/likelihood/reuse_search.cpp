@@ -39,6 +39,17 @@ std::size_t step_slot(std::uint32_t key) {
     return (key * 0x9E3779B1U) >> (32 - DecisionWorkspace::memo_bits);
 }
 
+// A level of the structure that reached the target, (a, p), kept where it
+// is wanted; the search's answer passes through unchanged.
+int reached(DecisionWorkspace& w, int a, int p, int beta) {
+    if (w.reached_wanted) {
+        w.reached_left[w.reached_levels] = static_cast<std::uint8_t>(a);
+        w.reached_right[w.reached_levels] = static_cast<std::uint8_t>(p);
+        ++w.reached_levels;
+    }
+    return beta;
+}
+
 // `beta` is the best level less the levels above this one, `tau` the target
 // less those levels. Returns the new relative best level, at least `tau`
 // once the target is reached. Each level keeps its count of available
@@ -62,11 +73,11 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
                 w.occurrence[w.first_occurrence[e] + w.appearances[e] - w.count[b][e] - 1];
             beta = std::max(beta, 1);
             if (beta >= tau) {
-                return beta;
+                return reached(w, a, p, beta);
             }
             beta = explore_with_reuse(w, a + 1, p - 1, beta - 1, tau - 1) + 1;
             if (beta >= tau) {
-                return beta;
+                return reached(w, a, p, beta);
             }
         }
         // The label at a leaves the window; with two in it, it was available.

@@ -4,11 +4,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
 
-#include "likelihood/depth_search.h"
-#include "likelihood/rearrangement.h"
+#include "likelihood/deepest_structure.h"
 
 namespace chiasm {
 
@@ -27,20 +25,15 @@ std::vector<StructureLevel> deepest_structure(const std::vector<const PassageEle
     assert(element_count >= 1 && element_count <= max_elements && s <= max_occurrences);
 
     LabelSequence x;
+    Appearances appearances{};
     for (int i = 1; i <= s; ++i) {
         x.label[i] = occurrences[static_cast<std::size_t>(i - 1)].second;
+        ++appearances[x.label[i]];
     }
-    // Some 40 KiB: on the heap, as every search's table is.
-    const auto table = std::make_unique<RemainingCountTable>();
-    fill_count_table(x, s, element_count, *table);
-    const int q = reuse_elements ? s / 2 : element_count;
-    LevelPositions positions;
-    positions.entry[2 * q + 1] = s + 1;
-    ElementFlags flags;
     StructureWitness witness;
-    const int depth = deepest_level(x, *table, element_count, q, reuse_elements, positions, flags,
-                                    nullptr, nullptr, &witness);
-    assert(depth == witness.depth);
+    const int depth =
+        first_deepest_structure(x, appearances, s, element_count,
+                                reuse_elements ? s / 2 : element_count, reuse_elements, witness);
 
     std::vector<StructureLevel> structure;
     for (int l = 1; l <= depth; ++l) {

@@ -1,5 +1,5 @@
-// The deepest mirrored structure among some of a passage's elements, found
-// by the estimate's own reference search.
+// The deepest mirrored structure among some of a passage's elements, as the
+// estimate's own reference search finds and keeps it.
 #pragma once
 
 #include <vector>

@@ -31,6 +31,19 @@ private:
     std::uint64_t state_;
 };
 
+// The remaining count table of a rearrangement, built from the end.
+inline void fill_count_table(const LabelSequence& x, int s, int elements,
+                             RemainingCountTable& table) {
+    for (int e = 1; e <= elements; ++e) {
+        table.count[s][e] = 0;
+    }
+    for (int c = s; c >= 1; --c) {
+        for (int e = 1; e <= elements; ++e) {
+            table.count[c - 1][e] = table.count[c][e] + (x.label[c] == e ? 1 : 0);
+        }
+    }
+}
+
 // A rearrangement given position by position, with its table filled in.
 struct GivenRearrangement {
     LabelSequence x;

@@ -1,14 +1,16 @@
 // Random passages against what their labels say: the counts describe()
-// gives are the labels' own, and the structure's depth is what the
-// reference search and the fast decision find on the passage's sequence
-// of repeated labels.
+// gives are the labels' own, and the structure is the one the reference
+// search keeps on the passage's sequence of repeated labels, at the depth
+// the fast decision finds too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,41 @@ int fast_depth(const testing::GivenRearrangement& given, bool reuse) {
     return fast_deepest_level(*w, reuse ? given.s / 2 : given.elements, reuse);
 }
 
+// The reference search's own structure on the sequence, in passage
+// positions, as "left-right" a level.
+std::string reference_structure(const std::vector<std::string>& labels,
+                                const testing::GivenRearrangement& sequence, bool reuse) {
+    std::map<std::string, int> count;
+    for (const std::string& label : labels) {
+        ++count[label];
+    }
+    std::vector<int> position{0};  // of each element of the sequence, from 1
+    for (std::size_t p = 0; p < labels.size(); ++p) {
+        if (count[labels[p]] >= 2) {
+            position.push_back(static_cast<int>(p + 1));
+        }
+    }
+    StructureWitness witness;
+    sequence.depth(reuse ? sequence.s / 2 : sequence.elements, reuse, nullptr, &witness);
+    std::string text;
+    for (int l = 1; l <= witness.depth; ++l) {
+        text.append(std::to_string(position[static_cast<std::size_t>(witness.left[l])]));
+        text.append(1, '-').append(
+            std::to_string(position[static_cast<std::size_t>(witness.right[l])]));
+        text.append(1, ' ');
+    }
+    return text;
+}
+
+std::string positions_of(const std::vector<StructureLevel>& structure) {
+    std::string text;
+    for (const StructureLevel& level : structure) {
+        text.append(std::to_string(level.left)).append(1, '-').append(std::to_string(level.right));
+        text.append(1, ' ');
+    }
+    return text;
+}
+
 std::multiset<std::int64_t> repeated_counts(const std::vector<std::string>& labels) {
     std::map<std::string, std::int64_t> count;
     for (const std::string& label : labels) {
@@ -146,6 +183,9 @@ TEST(PassageProperty, CountsAndDepthAreTheLabelsOwn) {
         const int depth = sequence.depth(sequence.elements, false);
         EXPECT_EQ(static_cast<int>(passage.structure.size()), depth) << where;
         EXPECT_EQ(fast_depth(sequence, false), depth) << where;
+        EXPECT_EQ(positions_of(passage.structure),
+                  reference_structure(random.labels, sequence, false))
+            << where;
         EXPECT_EQ(request.chiastic.size(), passage.structure.size()) << where;
         EXPECT_EQ(distinct_labels(passage.structure), passage.structure.size()) << where;
         expect_mirrored(passage, where);
@@ -187,6 +227,9 @@ TEST(PassageProperty, DuplicateLevelsAreTheStructuresOwn) {
         const Passage passage = read_passage(PassageRequest{random.text, {}, d});
         ASSERT_TRUE(passage.faults.empty()) << where << ": " << passage.faults[0].sentence;
         EXPECT_EQ(static_cast<int>(passage.structure.size()), depth) << where;
+        EXPECT_EQ(positions_of(passage.structure),
+                  reference_structure(random.labels, sequence, true))
+            << where;
         EXPECT_EQ(static_cast<std::int64_t>(passage.structure.size()) -
                       static_cast<std::int64_t>(distinct_labels(passage.structure)),
                   d)
@@ -207,6 +250,44 @@ TEST(PassageProperty, DuplicateLevelsAreTheStructuresOwn) {
         }
     }
     EXPECT_GT(with_duplicates, 300);
+}
+
+// Shuffled passages of the bench's hardest counts (25 elements, 200
+// occurrences), on which the reference search runs for minutes: read in
+// both modes at the fast depth. The test's time-out catches a search that
+// does not end.
+TEST(PassageProperty, HardPassagesAreReadAtTheFastDepth) {
+    const int counts[] = {5, 5, 5, 6, 7, 7, 8,  8,  8,  8,  8,  8, 8,
+                          8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12, 5};
+    Choices choices(5);
+    for (int i = 0; i < 4; ++i) {
+        std::vector<std::string> labels;
+        for (std::size_t e = 0; e < std::size(counts); ++e) {
+            labels.insert(labels.end(), static_cast<std::size_t>(counts[e]), names[e]);
+        }
+        for (std::size_t k = labels.size() - 1; k > 0; --k) {
+            std::swap(labels[k],
+                      labels[static_cast<std::size_t>(choices.below(static_cast<int>(k) + 1))]);
+        }
+        std::string text;
+        for (const std::string& label : labels) {
+            text.append(label).append(1, ' ');
+        }
+        const testing::GivenRearrangement sequence(repeated_sequence(labels));
+        const bool reuse = i % 2 == 1;
+        const int depth = fast_depth(sequence, reuse);
+        const std::string where = "passage '" + text + "'";
+        // With reuse, read once to learn the passage's d, then with it.
+        Passage passage = read_passage(PassageRequest{text, {}, reuse ? 1000 : 0});
+        if (reuse) {
+            const std::string& sentence = passage.faults.at(0).sentence;
+            const std::int64_t d = std::stoll(sentence.substr(sentence.find(", so d is ") + 10));
+            passage = read_passage(PassageRequest{text, {}, d});
+        }
+        ASSERT_TRUE(passage.faults.empty()) << where;
+        EXPECT_EQ(static_cast<int>(passage.structure.size()), depth) << where;
+        expect_mirrored(passage, where);
+    }
 }
 
 }  // namespace
