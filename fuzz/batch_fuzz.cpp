@@ -82,16 +82,23 @@ bool terminal_safe(std::string_view out) {
 
 void check_output(const BatchOptions& options, const std::string& out) {
     require(!options.output.escape_labels || terminal_safe(out));
+    // A table with a passage column has the passage's 4 columns more
+    // (JSON Lines 5, with the structure's levels), on every row.
     if (options.output.format == Format::csv) {
         const CsvText read = read_csv(out);
         require(read.errors.empty() && !read.records.empty());
+        const std::size_t columns = read.records.front().fields.size();
+        require(columns == 21 || columns == 25);
         for (const CsvRecord& record : read.records) {
-            require(record.fields.size() == 21);
+            require(record.fields.size() == columns);
         }
     } else if (options.output.format == Format::jsonl) {
+        std::size_t keys = 0;
         for (const std::string_view line : lines_of(out)) {
             const auto object = nlohmann::json::parse(line, nullptr, false);
-            require(object.is_object() && object.size() == 21);
+            require(object.is_object() && (object.size() == 21 || object.size() == 26));
+            require(keys == 0 || object.size() == keys);
+            keys = object.size();
         }
     } else {
         for (const char c : out) {

@@ -60,7 +60,16 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
                 texts[f] = *options.single_fields[f];
             }
         }
-        fields::CheckedRow row = fields::check_row(texts, options.settings);
+        fields::PassageTexts passage;
+        for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
+            if (options.single_passage[c]) {
+                passage[c] = *options.single_passage[c];
+            }
+        }
+        if (passage[fields::index_of(fields::PassageColumn::passage)]) {
+            visitor.passage_column();
+        }
+        fields::CheckedRow row = fields::check_row(texts, passage, options.settings);
         if (row.faults.empty() && !visitor.passed(0, row)) {
             return false;
         }
@@ -115,11 +124,12 @@ public:
         if (table_) {
             // K and r: at most the rearrangements or the arrangements; none
             // for the closed form.
-            fit_table_row(widths, row.row.label, row.row.request,
+            fit_table_row(widths, row.row.label, row.row.request, row.row.passage,
                           row.facts.method == Method::closed ? 0 : units);
         }
         return true;
     }
+    void passage_column() override { passage_columns = true; }
     void fault(const std::string& message) override {
         ++faults;
         report_ += message;
@@ -138,6 +148,7 @@ public:
     std::size_t rows = 0;
     std::size_t faults = 0;
     double work = 0.0;
+    bool passage_columns = false;  // some input has a passage column
     TableWidths widths;
 
 private:
@@ -167,6 +178,7 @@ public:
         kept.line = line;
         kept.label = std::move(row.row.label);
         kept.request = std::move(row.row.request);
+        kept.passage = std::move(row.row.passage);
         const std::int64_t cap = options_.rearrangement_cap;
         if (cap > 0 && kept.request.r && *kept.request.r > cap) {
             kept.request.r = cap;
@@ -252,7 +264,9 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
     }
 
     Progress progress(display.shown, summary.rows, summary.work);
-    const RowFormatter formatter(options.output, summary.widths);
+    OutputSettings output_settings = options.output;
+    output_settings.passage_columns = summary.passage_columns;
+    const RowFormatter formatter(output_settings, summary.widths);
     RowWriter writer(options, threads, formatter, progress, display.shown && display.shares_output,
                      output);
     if (writer.write(formatter.header())) {

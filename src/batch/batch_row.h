@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include <optional>
+
 #include "chiasm/calculation.h"
+#include "fields/passage_columns.h"
 
 namespace chiasm::batch {
 
@@ -12,6 +15,8 @@ struct BatchRow {
     std::int64_t line = 0;  // in its source, for messages
     std::string label;
     Request request;  // checked: it has no fault
+    // Described by a passage: what it adds to the output.
+    std::optional<fields::PassageSummary> passage;
 };
 
 struct RowOutcome {

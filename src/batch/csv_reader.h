@@ -16,7 +16,7 @@ namespace chiasm::batch {
 // longer field is refused as soon as it passes this, and nothing longer is
 // ever copied.
 inline constexpr std::size_t max_field_bytes = std::size_t{1} << 20;  // 1 MiB
-// The most fields a record may have; a table has at most 8 columns.
+// The most fields a record may have; a table has at most 10 columns.
 inline constexpr std::size_t max_record_fields = 64;
 
 struct CsvRecord {

@@ -35,28 +35,71 @@ std::string escape_remaining_controls(const std::string& dumped) {
     return out;
 }
 
+// A string as JSON, escaped for a terminal where asked. Labels are checked
+// to be UTF-8 before anything is computed.
+std::string json_string(const std::string& text, bool escape_labels) {
+    const std::string dumped = nlohmann::json(text).dump();
+    return escape_labels ? escape_remaining_controls(dumped) : dumped;
+}
+
+// [{"label":"A","left":1,"right":7},...], or null for a row without one.
+std::string json_levels(const std::vector<StructureLevel>& levels, bool escape_labels) {
+    if (levels.empty()) {
+        return "null";
+    }
+    std::string out = "[";
+    for (const StructureLevel& level : levels) {
+        if (out.size() > 1) {
+            out.push_back(',');
+        }
+        out += R"({"label":)" + json_string(level.label, escape_labels) + R"(,"left":)" +
+               std::to_string(level.left) + R"(,"right":)" + std::to_string(level.right) + "}";
+    }
+    return out + "]";
+}
+
+// The labels separated by single spaces, as an array of strings.
+std::string json_labels(const std::string& joined, bool escape_labels) {
+    std::string out = "[";
+    std::size_t at = 0;
+    while (at < joined.size()) {
+        std::size_t end = joined.find(' ', at);
+        if (end == std::string::npos) {
+            end = joined.size();
+        }
+        if (out.size() > 1) {
+            out.push_back(',');
+        }
+        out += json_string(joined.substr(at, end - at), escape_labels);
+        at = end + 1;
+    }
+    return out + "]";
+}
+
 }  // namespace
 
-std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome, bool timing,
-                      bool escape_labels) {
+std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome,
+                      const OutputSettings& settings) {
     using fields::ValueKind;
+    const bool escape_labels = settings.escape_labels;
     std::string out = "{";
     bool first = true;
-    for (const fields::RowValue& value : output_values(row, outcome, timing)) {
+    const auto key = [&](std::string_view name) {
         if (!first) {
             out.push_back(',');
         }
         first = false;
-        out += nlohmann::json(value.name).dump();
+        out += nlohmann::json(name).dump();
         out.push_back(':');
+    };
+    for (const fields::RowValue& value : output_values(row, outcome, settings)) {
+        key(value.name);
         switch (value.kind) {
         case ValueKind::empty:
             out += "null";
             break;
         case ValueKind::text:
-            // Labels are checked to be UTF-8 before anything is computed.
-            out += escape_labels ? escape_remaining_controls(nlohmann::json(value.text).dump())
-                                 : nlohmann::json(value.text).dump();
+            out += json_string(value.text, escape_labels);
             break;
         case ValueKind::number:
             out += value.text;
@@ -69,6 +112,14 @@ std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome, bool timin
             out.push_back(']');
             break;
         }
+        case ValueKind::labels:
+            out += json_labels(value.text, escape_labels);
+            break;
+        case ValueKind::structure:
+            out += value.levels.empty() ? "null" : json_string(value.text, escape_labels);
+            key(jsonl_structure_levels);
+            out += json_levels(value.levels, escape_labels);
+            break;
         }
     }
     return out + "}\n";

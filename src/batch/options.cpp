@@ -72,6 +72,22 @@ constexpr SingleOption single_options[] = {
 };
 static_assert(std::size(single_options) == fields::row_field_count, "an option for every field");
 
+struct PassageOption {
+    fields::PassageColumn column;
+    const char* names;
+    const char* help;
+};
+
+constexpr PassageOption passage_options[] = {
+    {fields::PassageColumn::passage, "--passage",
+     "a passage instead of the counts, its labels: \"A B C X C' B' A'\""},
+    {fields::PassageColumn::chiastic_labels, "--chiastic-labels",
+     "its chiastic elements by their labels, outermost first (default: those of its own "
+     "deepest structure)"},
+};
+static_assert(std::size(passage_options) == fields::passage_column_count,
+              "an option for every passage column");
+
 }  // namespace
 
 ParsedCommand parse_command(int argc, char** argv) {
@@ -110,6 +126,13 @@ ParsedCommand parse_command(int argc, char** argv) {
         const std::size_t f = fields::index_of(option.field);
         given[f] = app.add_option(option.names, single[f], option.help)->group("One chiasm");
     }
+    std::array<std::string, fields::passage_column_count> passage;
+    std::array<CLI::Option*, fields::passage_column_count> passage_given{};
+    for (const PassageOption& option : passage_options) {
+        const std::size_t c = fields::index_of(option.column);
+        passage_given[c] =
+            app.add_option(option.names, passage[c], option.help)->group("One chiasm");
+    }
 
     try {
         app.parse(argc, argv);
@@ -137,11 +160,18 @@ ParsedCommand parse_command(int argc, char** argv) {
             options.single_fields[f] = single[f];
         }
     }
+    for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
+        if (passage_given[c]->count() > 0) {
+            options.single = true;
+            options.single_passage[c] = passage[c];
+        }
+    }
     if (options.single && !options.files.empty()) {
         return usage_error("chiasm-batch: give a table or one chiasm by options, not both\n");
     }
-    if (options.single && given[fields::index_of(fields::RowField::chiastic)]->count() == 0) {
-        return usage_error("chiasm-batch: one chiasm by options needs --chiastic\n");
+    if (options.single && given[fields::index_of(fields::RowField::chiastic)]->count() == 0 &&
+        passage_given[fields::index_of(fields::PassageColumn::passage)]->count() == 0) {
+        return usage_error("chiasm-batch: one chiasm by options needs --chiastic or --passage\n");
     }
     return ParsedCommand{std::move(options), 0};
 }

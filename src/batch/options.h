@@ -10,13 +10,16 @@
 #include "batch/output_format.h"
 #include "chiasm/calculation.h"
 #include "fields/field_list.h"
+#include "fields/passage_columns.h"
 
 namespace chiasm::batch {
 
 enum class ProgressMode { automatic, always, never };
 
-// The fields of one chiasm given by options, by the field list.
+// The fields of one chiasm given by options, by the field list, and its
+// passage's.
 using SingleFields = std::array<std::optional<std::string>, fields::row_field_count>;
+using SinglePassage = std::array<std::optional<std::string>, fields::passage_column_count>;
 
 struct BatchOptions {
     std::vector<std::string> files;  // empty: standard input; "-" is standard input too
@@ -31,6 +34,7 @@ struct BatchOptions {
     // One chiasm given by options instead of a table: its fields.
     bool single = false;
     SingleFields single_fields;
+    SinglePassage single_passage;
 };
 
 struct ParsedCommand {

@@ -8,19 +8,19 @@
 
 namespace chiasm::batch {
 
-std::vector<std::string_view> output_value_names(bool timing) {
-    std::vector<std::string_view> names = fields::value_names();
-    if (timing) {
+std::vector<std::string_view> output_value_names(const OutputSettings& settings) {
+    std::vector<std::string_view> names = fields::value_names(settings.passage_columns);
+    if (settings.timing) {
         names.push_back("seconds");
     }
     return names;
 }
 
 std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcome& outcome,
-                                            bool timing) {
-    std::vector<fields::RowValue> values =
-        fields::row_values(row.label, row.request, outcome.answer.result);
-    if (timing) {
+                                            const OutputSettings& settings) {
+    std::vector<fields::RowValue> values = fields::row_values(
+        row.label, row.request, outcome.answer.result, settings.passage_columns, row.passage);
+    if (settings.timing) {
         values.push_back(fields::RowValue{"seconds", fields::ValueKind::number,
                                           fields::shortest(outcome.seconds)});
     }
@@ -33,11 +33,11 @@ RowFormatter::RowFormatter(const OutputSettings& settings, const TableWidths& wi
 std::string RowFormatter::header() const {
     switch (settings_.format) {
     case Format::csv:
-        return fields::csv_header(output_value_names(settings_.timing));
+        return fields::csv_header(output_value_names(settings_));
     case Format::jsonl:
         return {};
     case Format::table:
-        return table_header(widths_, settings_.timing);
+        return table_header(widths_, settings_);
     }
     return {};
 }
@@ -45,12 +45,11 @@ std::string RowFormatter::header() const {
 std::string RowFormatter::row(const BatchRow& row, const RowOutcome& outcome) const {
     switch (settings_.format) {
     case Format::csv:
-        return fields::csv_row(output_values(row, outcome, settings_.timing),
-                               settings_.escape_labels);
+        return fields::csv_row(output_values(row, outcome, settings_), settings_.escape_labels);
     case Format::jsonl:
-        return jsonl_row(row, outcome, settings_.timing, settings_.escape_labels);
+        return jsonl_row(row, outcome, settings_);
     case Format::table:
-        return table_row(row, outcome, widths_, settings_.timing, settings_.histogram);
+        return table_row(row, outcome, widths_, settings_);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct OutputSettings {
     // For a terminal: CSV and JSON Lines show the control characters of
     // labels escaped, as the table always does.
     bool escape_labels = false;
+    // Some input has a passage column (or the options a passage): every
+    // row has the passage's columns, a counts row empty ones.
+    bool passage_columns = false;
 };
 
 // The most columns a label or a description takes in the table: a longer
@@ -28,19 +32,25 @@ struct OutputSettings {
 // widen every line.
 inline constexpr std::size_t table_label_columns = 48;
 inline constexpr std::size_t table_description_columns = 60;
+// Likewise a passage's structure and its dropped labels.
+inline constexpr std::size_t table_structure_columns = 60;
+inline constexpr std::size_t table_dropped_columns = 40;
 
-// Widths of the table's columns that vary: the widest label, description
-// and count of all rows, each label and description as far as shown.
+// Widths of the table's columns that vary: the widest label, description,
+// count, structure and dropped labels of all rows, each text as far as
+// shown.
 struct TableWidths {
     std::size_t label = 5;
     std::size_t description = 11;
     std::size_t count = 1;
+    std::size_t structure = 9;
+    std::size_t dropped = 7;
 };
 
-// Widens `widths` to hold a row of this label and request, whose K and r
-// are at most `count`.
+// Widens `widths` to hold a row of this label, request and passage (none
+// for a counts row), whose K and r are at most `count`.
 void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
-                   std::uint64_t count);
+                   const std::optional<fields::PassageSummary>& passage, std::uint64_t count);
 
 class RowFormatter {
 public:
@@ -57,19 +67,21 @@ private:
     TableWidths widths_;
 };
 
-// The values of the machine-readable formats, with "seconds" last where
-// `timing` asks for it.
-std::vector<std::string_view> output_value_names(bool timing);
+// The values of the machine-readable formats, with the passage's columns
+// where the settings have them and "seconds" last where they ask for it.
+std::vector<std::string_view> output_value_names(const OutputSettings& settings);
 std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcome& outcome,
-                                            bool timing);
+                                            const OutputSettings& settings);
 
-// `escape_labels`: DEL and the C1 controls as JSON escapes (\u009b), as
-// the JSON library writes every C0 control.
-std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome, bool timing,
-                      bool escape_labels = false);
+// A structure is also given as an array of its levels, under this name
+// after its text. With `escape_labels`, DEL and the C1 controls are JSON
+// escapes (\u009b), as the JSON library writes every C0 control.
+inline constexpr std::string_view jsonl_structure_levels = "structure_levels";
+std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome,
+                      const OutputSettings& settings);
 
-std::string table_header(const TableWidths& widths, bool timing);
+std::string table_header(const TableWidths& widths, const OutputSettings& settings);
 std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
-                      bool timing, bool histogram);
+                      const OutputSettings& settings);
 
 }  // namespace chiasm::batch

@@ -13,30 +13,48 @@ namespace chiasm::batch {
 
 namespace {
 
-using ColumnIndex = std::array<std::optional<std::size_t>, fields::row_field_count>;
+using fields::PassageColumn;
+using fields::RowField;
+
+// The columns' places in a record: the field list's, then the passage's.
+struct ColumnIndex {
+    std::array<std::optional<std::size_t>, fields::row_field_count> row;
+    std::array<std::optional<std::size_t>, fields::passage_column_count> passage;
+
+    std::optional<std::size_t>* named(std::string_view name) {
+        if (const std::optional<RowField> field = fields::row_field_named(name)) {
+            return &row[fields::index_of(*field)];
+        }
+        if (const std::optional<PassageColumn> column = fields::passage_column_named(name)) {
+            return &passage[fields::index_of(*column)];
+        }
+        return nullptr;
+    }
+};
 
 // Maps the header's names to fields; false with its faults when any name
-// is unknown or twice, or chiastic is missing.
+// is unknown or twice, or neither chiastic nor passage is there.
 bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& index,
                 TableVisitor& visitor) {
     bool ok = true;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string_view name = fields::trim_blanks(header.fields[i]);
-        const std::optional<fields::RowField> field = fields::row_field_named(name);
-        if (!field) {
+        std::optional<std::size_t>* column = index.named(name);
+        if (column == nullptr) {
             visitor.fault(where + "header: unknown column " + fields::quoted_excerpt(name) +
                           " (known: " + fields::row_field_names() + ")");
             ok = false;
-        } else if (index[fields::index_of(*field)]) {
+        } else if (*column) {
             visitor.fault(where + "header: column " + fields::quoted_excerpt(name) +
                           " named twice");
             ok = false;
         } else {
-            index[fields::index_of(*field)] = i;
+            *column = i;
         }
     }
-    if (!index[fields::index_of(fields::RowField::chiastic)]) {
-        visitor.fault(where + "header: no column 'chiastic'");
+    if (!index.row[fields::index_of(RowField::chiastic)] &&
+        !index.passage[fields::index_of(PassageColumn::passage)]) {
+        visitor.fault(where + "header: no column 'chiastic' or 'passage'");
         ok = false;
     }
     return ok;
@@ -78,6 +96,9 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
             header_read = true;
             header_fields = record.fields.size();
             header_ok = map_header(record, where(record.line), index, visitor);
+            if (header_ok && index.passage[fields::index_of(PassageColumn::passage)]) {
+                visitor.passage_column();
+            }
             continue;
         }
         if (!header_ok) {
@@ -90,11 +111,17 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
         }
         fields::RowTexts texts;
         for (std::size_t f = 0; f < fields::row_field_count; ++f) {
-            if (index[f]) {
-                texts[f] = record.fields[*index[f]];
+            if (index.row[f]) {
+                texts[f] = record.fields[*index.row[f]];
             }
         }
-        fields::CheckedRow row = fields::check_row(texts, settings);
+        fields::PassageTexts passage;
+        for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
+            if (index.passage[c]) {
+                passage[c] = record.fields[*index.passage[c]];
+            }
+        }
+        fields::CheckedRow row = fields::check_row(texts, passage, settings);
         if (row.faults.empty()) {
             if (!visitor.passed(record.line, row)) {
                 return false;

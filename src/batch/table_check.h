@@ -20,6 +20,8 @@ public:
     virtual bool passed(std::int64_t line, fields::CheckedRow& row) = 0;
     // One fault, a whole message line without its end.
     virtual void fault(const std::string& message) = 0;
+    // A header that names a passage column, before any of its rows.
+    virtual void passage_column() {}
 
 protected:
     ~TableVisitor() = default;

@@ -47,6 +47,19 @@ std::string shown_description(const Request& request) {
     return cut_to_columns(description(request), table_description_columns);
 }
 
+std::string shown_structure(const fields::PassageSummary& passage) {
+    return cut_to_columns(escape_controls(structure_text(passage.structure)),
+                          table_structure_columns);
+}
+
+std::string shown_dropped(const fields::PassageSummary& passage) {
+    return cut_to_columns(escape_controls(fields::dropped_text(passage)), table_dropped_columns);
+}
+
+// "from" holds "passage" or "labels".
+constexpr std::size_t from_width = 7;
+constexpr std::size_t depth_width = 5;
+
 std::size_t digits(std::uint64_t value) { return std::to_string(value).size(); }
 
 void left(std::string& out, const std::string& text, std::size_t width) {
@@ -95,18 +108,32 @@ std::string chart(const std::vector<std::uint64_t>& histogram) {
 }  // namespace
 
 void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
-                   std::uint64_t count) {
+                   const std::optional<fields::PassageSummary>& passage, std::uint64_t count) {
     widths.label = std::max(widths.label, display_width(shown_label(label)));
     widths.description = std::max(widths.description, display_width(shown_description(request)));
     widths.count = std::max(widths.count, digits(count));
+    if (passage) {
+        widths.structure = std::max(widths.structure, display_width(shown_structure(*passage)));
+        widths.dropped = std::max(widths.dropped, display_width(shown_dropped(*passage)));
+    }
 }
 
-std::string table_header(const TableWidths& widths, bool timing) {
+std::string table_header(const TableWidths& widths, const OutputSettings& settings) {
     std::string out;
     left(out, "label", widths.label);
     out += "  ";
     left(out, "description", widths.description);
     out += "     d  method   ";
+    if (settings.passage_columns) {
+        right(out, "depth", depth_width);
+        out += "  ";
+        left(out, "structure", widths.structure);
+        out += "  ";
+        left(out, "dropped", widths.dropped);
+        out += "  ";
+        left(out, "from", from_width);
+        out += " ";
+    }
     right(out, "K", widths.count);
     out += " ";
     right(out, "r", widths.count);
@@ -115,14 +142,15 @@ std::string table_header(const TableWidths& widths, bool timing) {
         out += " ";
         right(out, name, number_width);
     }
-    if (timing) {
+    if (settings.timing) {
         out += "   seconds";
     }
     return out + "\n";
 }
 
 std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
-                      bool timing, bool histogram) {
+                      const OutputSettings& settings) {
+    const bool timing = settings.timing;
     const Result& result = outcome.answer.result;
     // The closed form counts nothing.
     const bool counted = result.method != Method::closed;
@@ -134,6 +162,17 @@ std::string table_row(const BatchRow& row, const RowOutcome& outcome, const Tabl
     out += "  ";
     left(out, std::string(method_name(result.method)), 8);
     out += " ";
+    if (settings.passage_columns) {
+        const auto& passage = row.passage;
+        right(out, passage ? std::to_string(passage->structure.size()) : "", depth_width);
+        out += "  ";
+        left(out, passage ? shown_structure(*passage) : "", widths.structure);
+        out += "  ";
+        left(out, passage ? shown_dropped(*passage) : "", widths.dropped);
+        out += "  ";
+        left(out, passage ? std::string(fields::structure_from(*passage)) : "", from_width);
+        out += " ";
+    }
     right(out, counted ? std::to_string(result.K) : "", widths.count);
     out += " ";
     right(out, counted ? std::to_string(result.r) : "", widths.count);
@@ -161,7 +200,7 @@ std::string table_row(const BatchRow& row, const RowOutcome& outcome, const Tabl
         out += "    L = " + std::to_string(result.L_fraction->numerator) + "/" +
                std::to_string(result.L_fraction->denominator) + "\n";
     }
-    if (histogram) {
+    if (settings.histogram) {
         out += chart(result.depth_distribution);
     }
     return out;

@@ -38,8 +38,8 @@ std::string csv_row(const std::vector<RowValue>& values, bool escape_text) {
             out.push_back(',');
         }
         first = false;
-        out += csv_field(escape_text && value.kind == ValueKind::text ? escape_controls(value.text)
-                                                                      : value.text);
+        out += csv_field(escape_text && holds_labels(value.kind) ? escape_controls(value.text)
+                                                                 : value.text);
     }
     return out + "\r\n";
 }

@@ -18,7 +18,8 @@ std::string csv_field(std::string_view text);
 std::string csv_header(const std::vector<std::string_view>& names);
 
 // The values as one record. `escape_text`: the control characters of text
-// values (labels) as escape_controls shows them (\x1B), for a terminal.
+// values (labels, a passage's) as escape_controls shows them (\x1B), for a
+// terminal.
 std::string csv_row(const std::vector<RowValue>& values, bool escape_text = false);
 
 }  // namespace chiasm::fields

@@ -72,13 +72,74 @@ bool count_field(RowField field) {
     return field == RowField::chiastic || field == RowField::nonchiastic;
 }
 
-// Where a fault is told among the others: by the field list, then the
-// request's fields no row gives, in the API's order.
+// Where a fault is told among the others: by the field list, a passage's
+// columns where the counts stand, then the request's fields no row gives,
+// in the API's order.
 std::size_t rank(const RowFault& fault) {
     if (const std::optional<RowField> field = row_field_named(fault.field)) {
         return index_of(*field);
     }
+    if (passage_column_named(fault.field)) {
+        return index_of(RowField::chiastic);
+    }
     return row_field_count;
+}
+
+bool holds_text(const std::optional<std::string_view>& text) {
+    return text && !trim_blanks(*text).empty();
+}
+
+// "chiastic", "nonchiastic" or both: the count fields that hold anything.
+std::string given_counts(const RowTexts& texts) {
+    std::string out;
+    for (const RowField field : {RowField::chiastic, RowField::nonchiastic}) {
+        if (holds_text(texts[index_of(field)])) {
+            out += out.empty() ? "" : " and ";
+            out += row_field_name(field);
+        }
+    }
+    return out;
+}
+
+// The row's passage read into `row`, where it is described by one.
+void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, RowRequest& row) {
+    const auto& passage = columns[index_of(PassageColumn::passage)];
+    const auto& labels = columns[index_of(PassageColumn::chiastic_labels)];
+    const bool chiastic_column = texts[index_of(RowField::chiastic)].has_value();
+    if (!passage || (trim_blanks(*passage).empty() && chiastic_column)) {
+        if (holds_text(labels)) {
+            row.faults.push_back(
+                RowFault{passage_column_name(PassageColumn::chiastic_labels),
+                         "named, but the row has no passage (they name elements of its passage)"});
+        }
+        return;
+    }
+    if (const std::string counts = given_counts(texts); !counts.empty()) {
+        // The counts are checked as given; the passage waits until it is
+        // the row's only description.
+        row.faults.push_back(
+            RowFault{passage_column_name(PassageColumn::passage),
+                     "given beside counts in " + counts +
+                         " (a row is described by its counts or by a passage, not both)"});
+        return;
+    }
+    row.from_passage = true;
+    PassageRequest request;
+    request.text = std::string(*passage);
+    if (labels) {
+        request.chiastic_labels = split_labels(*labels);
+    }
+    request.d = row.request.d;
+    // A d that could not be read is passed as 0, which no passage refuses.
+    Passage read = read_passage(request);
+    for (PassageFault& fault : read.faults) {
+        row.faults.push_back(RowFault{passage_field_name(fault.field), std::move(fault.sentence)});
+    }
+    if (!read.faults.empty()) {
+        return;
+    }
+    describe(read, row.request);
+    row.passage = PassageSummary{std::move(read.structure), std::move(read.dropped), read.named};
 }
 
 }  // namespace
@@ -86,6 +147,10 @@ std::size_t rank(const RowFault& fault) {
 Method default_method(bool r_given) { return r_given ? Method::estimate : Method::automatic; }
 
 RowRequest read_row(const RowTexts& texts, const Request& settings) {
+    return read_row(texts, PassageTexts{}, settings);
+}
+
+RowRequest read_row(const RowTexts& texts, const PassageTexts& passage, const Request& settings) {
     RowRequest row;
     row.request = settings;
     Request& request = row.request;
@@ -119,6 +184,7 @@ RowRequest read_row(const RowTexts& texts, const Request& settings) {
         request.method = Method::estimate;
         reader.unreadable(RowField::method, quoted_excerpt(method) + " is not " + method_names());
     }
+    read_passage_columns(texts, passage, row);
     return row;
 }
 
@@ -127,11 +193,15 @@ std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>
     const bool counts_unread = unread(RowField::chiastic) || unread(RowField::nonchiastic);
     // Without r the only fault on it is what the method needs of it.
     const bool r_needs_unsaid = unread(RowField::method) && !row.request.r;
+    // A passage row's counts and d are its passage's, which checked them
+    // (or, with faults, gave none).
+    const bool passage_row = row.from_passage;
     std::vector<RowFault> faults = row.faults;
     for (const Fault& fault : api) {
         const std::optional<RowField> field = row_field_of(fault.field);
         if (field && (unread(*field) || (counts_unread && count_field(*field)) ||
-                      (r_needs_unsaid && *field == RowField::r))) {
+                      (r_needs_unsaid && *field == RowField::r) ||
+                      (passage_row && (count_field(*field) || *field == RowField::d)))) {
             continue;
         }
         faults.push_back(
@@ -143,8 +213,12 @@ std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>
 }
 
 CheckedRow check_row(const RowTexts& texts, const Request& settings) {
+    return check_row(texts, PassageTexts{}, settings);
+}
+
+CheckedRow check_row(const RowTexts& texts, const PassageTexts& passage, const Request& settings) {
     CheckedRow checked;
-    checked.row = read_row(texts, settings);
+    checked.row = read_row(texts, passage, settings);
     Checked api = check(checked.row.request);
     checked.faults = row_faults(checked.row, api.faults);
     checked.facts = api.facts;

@@ -13,6 +13,7 @@
 
 #include "chiasm/calculation.h"
 #include "fields/field_list.h"
+#include "fields/passage_columns.h"
 
 namespace chiasm::fields {
 
@@ -27,8 +28,15 @@ struct RowFault {
 struct RowRequest {
     std::string label;
     Request request;
-    std::vector<RowFault> faults;                   // the fields that could not be read
+    // The fields that could not be read, and the faults of a passage.
+    std::vector<RowFault> faults;
     std::array<bool, row_field_count> unread = {};  // such fields, passed as absent
+    // Described by a passage, read or not: the passage's faults are its own
+    // and the API's on the counts and d would follow from counts never given.
+    bool from_passage = false;
+    // A passage read: its counts and d are in `request`, and this is what
+    // its output adds.
+    std::optional<PassageSummary> passage;
 };
 
 // The method of a row whose method field is empty: the estimate where r
@@ -41,11 +49,20 @@ Method default_method(bool r_given);
 // to fill the depth distribution.
 RowRequest read_row(const RowTexts& texts, const Request& settings);
 
+// The same with a passage's columns. A row is described by its passage
+// where that is not empty, or where the table has no chiastic column;
+// its counts and d are then the passage's (read_passage and describe), so
+// that it computes as the counts row it stands for. A passage beside
+// counts, and chiastic labels without a passage, are faults.
+RowRequest read_row(const RowTexts& texts, const PassageTexts& passage, const Request& settings);
+
 // The row's own faults and those the API found in its request (`api`),
-// in the order of the field list, others after. None on a field that
-// could not be read, none on the counts where either count field could not
-// be read (both are then passed as empty), and none on what a method that
-// could not be read would need of r.
+// in the order of the field list (a passage's columns where the counts
+// stand), others after. None on a field that could not be read, none on
+// the counts where either count field could not be read (both are then
+// passed as empty), none on what a method that could not be read would
+// need of r, and none on the counts or d of a passage row: its passage
+// checks them.
 std::vector<RowFault> row_faults(const RowRequest& row, const std::vector<Fault>& api);
 
 struct CheckedRow {
@@ -56,5 +73,6 @@ struct CheckedRow {
 
 // read_row, then chiasm::check. Throws std::bad_alloc, as check does.
 CheckedRow check_row(const RowTexts& texts, const Request& settings);
+CheckedRow check_row(const RowTexts& texts, const PassageTexts& passage, const Request& settings);
 
 }  // namespace chiasm::fields

@@ -9,6 +9,10 @@ namespace chiasm::fields {
 
 namespace {
 
+// After the method, in a table with passages: what the passage gave.
+constexpr std::string_view passage_names[] = {"passage_depth", "structure", "dropped",
+                                              "structure_from"};
+
 // After the inputs: what the calculation gives.
 constexpr std::string_view computed_names[] = {"s",        "target",  "K",      "r",      "L",
                                                "L_margin", "L_exact", "L_low",  "L_high", "P",
@@ -79,13 +83,35 @@ void add_input(Values& values, const FieldEntry& entry, std::string_view label,
     }
 }
 
+// A counts row leaves them empty; its structure has no levels.
+void add_passage(std::vector<RowValue>& out, const std::optional<PassageSummary>& passage) {
+    const auto& [depth, structure, dropped, from] = passage_names;
+    if (!passage) {
+        out.push_back(RowValue{depth, ValueKind::empty, {}});
+        out.push_back(RowValue{structure, ValueKind::structure, {}});
+        out.push_back(RowValue{dropped, ValueKind::empty, {}});
+        out.push_back(RowValue{from, ValueKind::empty, {}});
+        return;
+    }
+    out.push_back(RowValue{depth, ValueKind::number, std::to_string(passage->structure.size())});
+    out.push_back(RowValue{structure, ValueKind::structure, structure_text(passage->structure),
+                           passage->structure});
+    out.push_back(RowValue{dropped, ValueKind::labels, dropped_text(*passage)});
+    out.push_back(RowValue{from, ValueKind::text, std::string(structure_from(*passage))});
+}
+
 }  // namespace
 
-std::vector<std::string_view> value_names() {
+std::vector<std::string_view> value_names() { return value_names(false); }
+
+std::vector<std::string_view> value_names(bool passage_columns) {
     std::vector<std::string_view> names;
     for (const FieldEntry& entry : row_fields) {
         if (entry.echoed) {
             names.push_back(entry.name);
+        }
+        if (entry.field == RowField::method && passage_columns) {
+            names.insert(names.end(), std::begin(passage_names), std::end(passage_names));
         }
     }
     names.insert(names.end(), std::begin(computed_names), std::end(computed_names));
@@ -94,11 +120,20 @@ std::vector<std::string_view> value_names() {
 
 std::vector<RowValue> row_values(std::string_view label, const Request& request,
                                  const Result& result) {
+    return row_values(label, request, result, false, std::nullopt);
+}
+
+std::vector<RowValue> row_values(std::string_view label, const Request& request,
+                                 const Result& result, bool passage_columns,
+                                 const std::optional<PassageSummary>& passage) {
     std::vector<RowValue> out;
     Values values(out);
     for (const FieldEntry& entry : row_fields) {
         if (entry.echoed) {
             add_input(values, entry, label, request, result);
+        }
+        if (entry.field == RowField::method && passage_columns) {
+            add_passage(out, passage);
         }
     }
     const std::string_view* name = computed_names;

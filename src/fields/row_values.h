@@ -1,13 +1,16 @@
 // The values of one result row, named and typed, in the order of the
-// machine-readable outputs: the inputs of the field list, then what was
-// computed.
+// machine-readable outputs: the inputs of the field list, what a passage
+// gave where the table has passages, then what was computed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chiasm/calculation.h"
+#include "chiasm/passage.h"
+#include "fields/passage_columns.h"
 
 namespace chiasm::fields {
 
@@ -16,20 +19,39 @@ enum class ValueKind {
     text,     // a string
     number,   // already in its shortest decimal form
     numbers,  // blank-separated numbers: a list
+    labels,   // a passage's labels separated by single spaces (none holds a blank): a list
+    // A structure as structure_text gives it, its levels in `levels`; none
+    // where the row has none.
+    structure,
 };
+
+// Text that came from the input, whose control characters a terminal is
+// shown escaped.
+constexpr bool holds_labels(ValueKind kind) {
+    return kind == ValueKind::text || kind == ValueKind::labels || kind == ValueKind::structure;
+}
 
 struct RowValue {
     std::string_view name;
     ValueKind kind = ValueKind::empty;
     std::string text;
+    std::vector<StructureLevel> levels = {};  // a structure's
 };
 
 // The names of row_values, in order.
 std::vector<std::string_view> value_names();
+// With the passage's columns (passage_depth, structure, dropped,
+// structure_from) after the method, where `passage_columns`.
+std::vector<std::string_view> value_names(bool passage_columns);
 
 // The row's values: `label` and `request` as computed, `result` what came
 // of it (status done).
 std::vector<RowValue> row_values(std::string_view label, const Request& request,
                                  const Result& result);
+// With the passage's columns where `passage_columns`: filled from
+// `passage` for a row described by one, empty for a counts row.
+std::vector<RowValue> row_values(std::string_view label, const Request& request,
+                                 const Result& result, bool passage_columns,
+                                 const std::optional<PassageSummary>& passage);
 
 }  // namespace chiasm::fields

@@ -65,4 +65,40 @@ for f, s in zip(file_lines, screen_lines):
     assert json.loads(f) == json.loads(s)
 assert "\\u009b31m" in screen_lines[2] and "\\u007f" in screen_lines[2]
 PY
+# A passage's labels come out in its structure and its dropped labels:
+# escaped as the label is on a terminal, byte for byte into a file.
+printf '%s\n' 'label,passage,r' \
+    $'title,A\e]0;owned\a B\xc2\x85 C\xc2\x9b B\xc2\x85 A\e]0;owned\a Z\x7f,10' >"$work/passage.csv"
+for format in csv jsonl table; do
+    "$binary" --format "$format" "$work/passage.csv" >"$work/passage.$format.file" 2>&1 ||
+        fail "passage $format: the file run failed"
+    python3 "$terminal" --screen "$work/passage.$format.screen" "$work/passage.$format.raw" \
+        "$binary" --progress never --format "$format" "$work/passage.csv" </dev/null ||
+        fail "passage $format: the terminal run failed"
+    clean "$work/passage.$format.raw" ||
+        fail "passage $format: control bytes reached the terminal: $(cat -v "$work/passage.$format.raw")"
+done
+grep -qF $'A\e]0;owned\a 1-5; B\xc2\x85 2-4,C\xc2\x9b Z\x7f,passage' "$work/passage.csv.file" ||
+    fail "passage csv: the file's labels changed: $(cat -v "$work/passage.csv.file")"
+for format in csv table; do
+    grep -qF 'A\x1B]0;owned\x07 1-5; B\u{0085} 2-4' "$work/passage.$format.screen" ||
+        fail "passage $format: the structure not shown escaped: $(cat "$work/passage.$format.screen")"
+    grep -qF 'C\u{009B} Z\x7F' "$work/passage.$format.screen" ||
+        fail "passage $format: the dropped labels not shown escaped: $(cat "$work/passage.$format.screen")"
+done
+python3 - "$work/passage.jsonl.file" "$work/passage.jsonl.screen" <<'PY' ||
+import json, sys
+file_line = open(sys.argv[1], encoding="utf-8").read().split("\n")[0]
+screen_line = [l for l in open(sys.argv[2], encoding="utf-8").read().split("\n") if l][0]
+got = json.loads(file_line)
+assert got == json.loads(screen_line)
+assert got["structure"] == "A\x1b]0;owned\x07 1-5; B\u0085 2-4"
+assert got["structure_levels"][1]["label"] == "B\u0085"
+assert got["dropped"] == ["C\u009b", "Z\x7f"]
+# The structure's text, its levels' labels and the dropped labels, each
+# escaped on the screen.
+assert screen_line.count("\\u0085") == 2 and "\\u009b" in screen_line, screen_line
+assert "\\u007f" in screen_line, screen_line
+PY
+    fail "passage jsonl: the terminal's object differs"
 exit "$failed"

@@ -2,6 +2,8 @@
 // filled columns, the numbers in their shortest form, quoting by RFC 4180.
 #include "fields/row_values.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "fields/csv_output.h"
@@ -52,6 +54,48 @@ TEST(RowValues, EachMethodsColumns) {
     EXPECT_EQ(record("simple four", closed),
               "simple four,2 2 2 2,,0,,,closed,8,4,,,0.009523809523809523,0,,"
               "0.009523809523809523,0.009523809523809523,,,,,\r\n");
+}
+
+// A table with passages: the passage's columns after the method, filled
+// for a passage row, empty for a counts row, every other value as without
+// them.
+TEST(RowValues, PassageColumns) {
+    std::vector<std::string_view> names = value_names();
+    const auto method = std::find(names.begin(), names.end(), "method") - names.begin() + 1;
+    names.insert(names.begin() + method,
+                 {"passage_depth", "structure", "dropped", "structure_from"});
+    EXPECT_EQ(value_names(true), names);
+    EXPECT_EQ(value_names(false), value_names());
+
+    Request request;
+    request.chiastic = {2, 2};
+    request.r = 10;
+    request.method = Method::estimate;
+    const Answer answer = calculate(request);
+    ASSERT_TRUE(answer.ok());
+    PassageSummary passage;
+    passage.structure = {{"A\x1B", 1, 5}, {"\xD7\x91", 2, 4}};
+    passage.dropped = {"X", "\xCE\xB3\x07"};
+    const std::string computed =
+        ",4,2,3,10,0.3,0.17320508075688773,,0.0667395111777345,"
+        "0.6524528500599972,,,,,\r\n";
+    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
+              "p,2 2,,0,,,estimate,2,A\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\x07,passage" + computed);
+    // For a terminal, a passage's labels are escaped as the label is.
+    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage), true),
+              "p,2 2,,0,,,estimate,2,A\\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\\x07,passage" + computed);
+    passage.dropped.clear();
+    passage.named = true;
+    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
+              "p,2 2,,0,,,estimate,2,A\x1B 1-5; \xD7\x91 2-4,,labels" + computed);
+    const std::vector<RowValue> counts_row =
+        row_values("c", request, answer.result, true, std::nullopt);
+    EXPECT_EQ(csv_row(counts_row), "c,2 2,,0,,,estimate,,,," + computed);
+    ASSERT_EQ(counts_row.size(), names.size());
+    EXPECT_EQ(counts_row[method + 1].kind, ValueKind::structure);
+    EXPECT_TRUE(counts_row[method + 1].levels.empty());
+    EXPECT_EQ(csv_row(row_values("c", request, answer.result, false, passage)),
+              csv_row(row_values("c", request, answer.result)));
 }
 
 TEST(CsvOutput, QuotesWhatMustBeQuoted) {
