@@ -1,7 +1,10 @@
 // The page: fields checked by the engine as they are typed, a calculation
 // run in the worker with its progress, and the results of this visit. The
 // fields are the engine's: each is the form's control of that name, with
-// its messages in the element NAME-error.
+// its messages in the element NAME-error. A passage, where one is given
+// instead of counts, is read by the engine as it is typed, drawn, and fills
+// the counts fields: its calculation is that of the counts it stands for.
+import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
 import { drawDepthChart } from './chart.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,6 +27,12 @@ let running = null;  // { id, started, fields }
 let engineReady = false;  // the current worker's engine has loaded
 let csvHeader = '';
 const history = [];
+// The engine's reading of the passage boxes: the inputs it was given (as
+// passageKey makes them) and its answer.
+let passageRead = null;
+let latestPassage = 0;
+let passageTimer = 0;
+let runWhenRead = false;  // Compute was asked before the passage was read
 
 // ------------------------------------------------------------ the worker
 
@@ -50,9 +59,9 @@ function replaceWorker(what) {
   requestCheck();
 }
 
-function request(kind, fields, distribution = false) {
+function request(kind, fields, distribution = false, passage = null) {
   const id = nextId++;
-  worker.postMessage({ id, kind, fields, distribution });
+  worker.postMessage({ id, kind, fields, distribution, passage });
   return id;
 }
 
@@ -78,7 +87,11 @@ function onWorkerMessage(message) {
       if (!running) {
         statusLine.textContent = 'Ready.';
       }
-      requestCheck();
+      if (passageMode()) {
+        requestPassage();
+      } else {
+        requestCheck();
+      }
       break;
     case 'progress':
       if (running) {
@@ -89,6 +102,8 @@ function onWorkerMessage(message) {
       if (message.kind === 'check' && message.id === latestCheck) {
         form.dataset.checking = 'no';  // before applying: applying may ask again
         applyCheck(message.answer, checkedFields);
+      } else if (message.kind === 'passage' && message.id === latestPassage) {
+        applyPassage(message.answer, message.key);
       } else if (message.kind === 'calculate' && running && message.id === running.id) {
         const run = running;
         finishRun();
@@ -109,8 +124,13 @@ function method() {
   return form.querySelector('input[name="method"]:checked').value;
 }
 
+function passageMode() {
+  return form.querySelector('input[name="mode"]:checked').value === 'passage';
+}
+
 // The fields as the engine takes them, by its names: r only for an
-// estimate, d only where the counts offer duplicate levels.
+// estimate, d only where the counts offer duplicate levels; from a
+// passage, its counts and d.
 function currentFields() {
   const fields = {};
   for (const name of engineFields) {
@@ -119,7 +139,12 @@ function currentFields() {
   if (method() !== 'estimate') {
     fields.r = '';
   }
-  if ($('d-field').hidden) {
+  if (passageMode()) {
+    const counts = passageNow()?.counts;
+    fields.chiastic = counts?.chiastic ?? '';
+    fields.nonchiastic = counts?.nonchiastic ?? '';
+    fields.d = counts?.d ?? '';
+  } else if ($('d-field').hidden) {
     fields.d = '';
   }
   return fields;
@@ -147,7 +172,9 @@ function requestCheck() {
 }
 
 // Each fault beside its field; one of a field the form lacks (none the
-// page sends) in the status line.
+// page sends) in the status line. With a passage, the counts' fields are
+// hidden: a fault of the counts it gave shows beside the passage, and none
+// shows where the passage itself is at fault (it gave no counts).
 function showFaults(faults) {
   const byField = new Map();
   for (const { field, sentence } of faults) {
@@ -164,6 +191,12 @@ function showFaults(faults) {
   }
   if (byField.has('')) {
     statusLine.textContent = `${byField.get('')}.`;
+  }
+  const passage = passageNow();
+  if (passageMode() && passage && passage.faults.length === 0) {
+    const ofCounts = ['chiastic', 'nonchiastic', 'd'].map((name) => byField.get(name)).filter(Boolean);
+    $('passage-error').textContent = ofCounts.length > 0 ? `${ofCounts.join(' ')}.` : '';
+    $('passage').setAttribute('aria-invalid', ofCounts.length > 0 ? 'true' : 'false');
   }
 }
 
@@ -196,7 +229,7 @@ function applyCheck(answer, fields) {
     statusLine.textContent = `The engine could not check the fields: ${answer.failure}.`;
     return;
   }
-  $('d-field').hidden = !answer.duplicates_offered;
+  $('d-field').hidden = !answer.duplicates_offered || passageMode();
   const exact = $('method-exact');
   const closed = $('method-closed');
   exact.disabled = answer.described && !answer.exact_allowed;
@@ -223,16 +256,145 @@ function updateMethod() {
   $('r-field').hidden = method() !== 'estimate';
 }
 
+// ------------------------------------------------------------ passage
+
+function updateMode() {
+  const passage = passageMode();
+  $('counts-panel').hidden = passage;
+  $('passage-panel').hidden = !passage;
+  if (passage) {
+    $('d-field').hidden = true;
+  }
+}
+
+function passageInputs() {
+  return { text: $('passage').value, labels: $('chiastic-labels').value, d: $('passage-d').value };
+}
+
+const passageKey = (inputs) => JSON.stringify([inputs.text, inputs.labels, inputs.d]);
+
+// The engine's reading of the passage as it now stands; null until it
+// has come back.
+function passageNow() {
+  return passageRead && passageRead.key === passageKey(passageInputs()) ? passageRead.answer : null;
+}
+
+// The form's data-passage is "reading" from a change of the passage's
+// boxes until the engine's reading of them is shown.
+function requestPassage() {
+  form.dataset.passage = 'reading';
+  clearTimeout(passageTimer);
+  if (!engineFields) {
+    return;  // asked again once the engine has loaded
+  }
+  passageTimer = setTimeout(() => {
+    const inputs = passageInputs();
+    latestPassage = request('passage', null, false, { ...inputs, key: passageKey(inputs) });
+  }, 120);
+}
+
+const passageFaultPlaces = { passage: 'passage', chiastic_labels: 'chiastic-labels', d: 'passage-d' };
+
+function showPassageFaults(faults) {
+  const byField = new Map();
+  for (const { field, sentence } of faults) {
+    const place = passageFaultPlaces[field] ?? 'passage';
+    byField.set(place, byField.has(place) ? `${byField.get(place)} ${sentence}` : sentence);
+  }
+  for (const place of Object.values(passageFaultPlaces)) {
+    const text = byField.get(place) ?? '';
+    $(`${place}-error`).textContent = text ? `${text}.` : '';
+    $(place).setAttribute('aria-invalid', text ? 'true' : 'false');
+  }
+}
+
+function countsWithLabels(counts, elements) {
+  return elements.length > 0 ? `${counts} (${elements.map((e) => e.label).join(', ')})` : 'none';
+}
+
+function chosenText(passage) {
+  const how = passage.named ? 'the chiastic labels named' : 'the passage\'s own deepest mirrored structure';
+  const elements = passage.chiastic.length;
+  const levels = passage.structure.length;
+  return passage.d > 0
+    ? `${how}: ${levels} levels of ${elements} elements, so d = ${passage.d}`
+    : `${how}: ${levels} levels`;
+}
+
+function fillStructureList(list, passage) {
+  list.replaceChildren(...passage.structure.map((level) => {
+    const item = document.createElement('li');
+    item.textContent = levelText(level);
+    return item;
+  }));
+}
+
+function showPassage(passage) {
+  $('passage-derived').hidden = false;
+  $('passage-chiastic').textContent = countsWithLabels(passage.counts.chiastic, passage.chiastic);
+  $('passage-nonchiastic').textContent = countsWithLabels(passage.counts.nonchiastic, passage.nonchiastic);
+  $('passage-dropped').textContent = passage.dropped.length > 0 ? passage.dropped.join(' ') : 'none';
+  $('passage-chosen').textContent = chosenText(passage);
+  $('passage-summary').textContent = `${passage.structure.length} levels; chiastic counts ${passage.counts.chiastic}`
+    + `${passage.counts.nonchiastic ? `, nonchiastic ${passage.counts.nonchiastic}` : ''}`
+    + `${passage.dropped.length > 0 ? `; dropped ${passage.dropped.join(' ')}` : ''}.`;
+  drawPassageDiagram($('passage-diagram'), passage, 'passage-diagram');
+  fillStructureList($('passage-structure'), passage);
+}
+
+// The passage's reading: its faults beside its boxes, or what it holds,
+// drawn, and its counts in the counts fields, checked as any counts are.
+function applyPassage(answer, key) {
+  passageRead = { key, answer: answer.failure ? { faults: [{ field: 'passage', sentence: answer.failure }] } : answer };
+  const passage = passageRead.answer;
+  showPassageFaults(passage.faults);
+  if (passage.faults.length === 0) {
+    $('chiastic').value = passage.counts.chiastic;
+    $('nonchiastic').value = passage.counts.nonchiastic;
+    $('d').value = passage.counts.d;
+    showPassage(passage);
+  } else {
+    $('passage-derived').hidden = true;
+  }
+  requestCheck();
+  if (key === passageKey(passageInputs())) {
+    form.dataset.passage = 'read';
+    if (runWhenRead) {
+      runWhenRead = false;
+      startRun();
+    }
+  }
+}
+
 // ------------------------------------------------------------ running
 
 function startRun(event) {
-  event.preventDefault();
+  event?.preventDefault();
   if (running || !engineFields) {
     return;
   }
+  let passage = null;
+  if (passageMode()) {
+    passage = passageNow();
+    if (!passage) {
+      runWhenRead = true;  // computed once the passage as it stands is read
+      statusLine.textContent = 'Reading the passage…';
+      if (form.dataset.passage !== 'reading') {
+        requestPassage();
+      }
+      return;
+    }
+    if (passage.faults.length > 0) {
+      statusLine.textContent = 'Nothing was computed: see the messages beside the passage.';
+      $(passageFaultPlaces[passage.faults[0].field] ?? 'passage').focus();
+      return;
+    }
+  }
   const fields = currentFields();
   const distribution = $('distribution').checked;
-  running = { id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0 };
+  running = {
+    id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0, passage,
+  };
   computeButton.disabled = true;
   cancelButton.disabled = false;
   progressBar.hidden = false;
@@ -308,7 +470,8 @@ function showCalculation(run, answer) {
   }
   if (answer.faults && answer.faults.length > 0) {
     statusLine.textContent = 'Nothing was computed: see the messages beside the fields.';
-    const control = form.elements.namedItem(answer.faults[0].field);
+    const counted = ['chiastic', 'nonchiastic', 'd'].includes(answer.faults[0].field);
+    const control = run.passage && counted ? $('passage') : form.elements.namedItem(answer.faults[0].field);
     const target = control instanceof RadioNodeList
       ? form.querySelector(`input[name="${answer.faults[0].field}"]:checked`)
       : control;
@@ -320,7 +483,7 @@ function showCalculation(run, answer) {
     return;
   }
   statusLine.textContent = `Done in ${seconds(performance.now() - run.started)}.`;
-  const entry = { fields: run.fields, answer };
+  const entry = { fields: run.fields, answer, passage: run.passage };
   history.push(entry);
   csvHeader = answer.csv_header;
   showResult(entry);
@@ -341,14 +504,22 @@ function describe(fields) {
   return fields.nonchiastic.trim() ? `${fields.chiastic.trim()} / ${fields.nonchiastic.trim()}` : fields.chiastic.trim();
 }
 
-function showResult({ fields, answer }) {
+function showResult({ fields, answer, passage }) {
   $('result').hidden = false;
   const how = {
     estimate: `estimated from ${Number(answer.r).toLocaleString('en')} rearrangements, ${Number(answer.K).toLocaleString('en')} of which reached ${answer.target} levels`,
     exact: `counted exactly: ${answer.K} of ${answer.r} distinct arrangements reach ${answer.target} levels, L = ${answer.fraction}`,
     closed: 'in closed form for a simple chiasm',
   }[answer.method];
-  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}): L ${how}.`;
+  const from = passage ? `, from a passage of ${passage.labels.length} labels` : '';
+  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}${from}): L ${how}.`;
+  $('result-passage').hidden = !passage;
+  if (passage) {
+    $('result-passage-summary').textContent = `${chosenText(passage)[0].toUpperCase()}${chosenText(passage).slice(1)}; `
+      + `dropped, occurring once: ${passage.dropped.length > 0 ? passage.dropped.join(' ') : 'none'}.`;
+    drawPassageDiagram($('result-diagram'), passage, 'result-diagram');
+    fillStructureList($('result-structure'), passage);
+  }
   const body = $('result-table').tBodies[0];
   body.replaceChildren();
   const lines = [...answer.lines];
@@ -393,30 +564,56 @@ function addHistoryRow({ fields, answer }, number) {
   cell(row, answer.P ? answer.P.margin.shortest : '', 'number');
 }
 
-function downloadCsv() {
-  const text = csvHeader + history.map((entry) => entry.answer.csv_row).join('');
-  const url = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+function download(text, type, name) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = 'chiasm-calculations.csv';
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+function downloadCsv() {
+  download(csvHeader + history.map((entry) => entry.answer.csv_row).join(''), 'text/csv', 'chiasm-calculations.csv');
+}
+
+function downloadSvg() {
+  download(svgFileText($('result-diagram')), 'image/svg+xml', 'chiasm-passage.svg');
+}
+
 // ------------------------------------------------------------ start
 
 form.addEventListener('submit', startRun);
-form.addEventListener('input', () => {
+form.addEventListener('input', (event) => {
   updateMethod();
-  requestCheck();
+  if (event.target.name === 'mode') {
+    return;  // its change event follows
+  }
+  if ($('passage-panel').contains(event.target)) {
+    requestPassage();
+  } else {
+    requestCheck();
+  }
 });
+for (const radio of form.querySelectorAll('input[name="mode"]')) {
+  radio.addEventListener('change', () => {
+    updateMode();
+    if (passageMode()) {
+      requestPassage();
+    } else {
+      requestCheck();
+    }
+  });
+}
 $('distribution').addEventListener('change', () => {
   distributionChoice = engineFields ? descriptionOf(currentFields()) : null;
 });
 cancelButton.addEventListener('click', cancelRun);
 $('download').addEventListener('click', downloadCsv);
+$('download-svg').addEventListener('click', downloadSvg);
 updateMethod();
+updateMode();
 startWorker();
 requestCheck();  // marks the form as checking until the engine has loaded
