@@ -1,33 +1,16 @@
-// UTF-8 as labels carry it: validity, and a form safe for a terminal.
+// The UTF-8 checks and escapes under the names the fields and the front
+// ends call them by; they live in the calculation library, whose passages
+// need them too.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "calculation/utf8.h"
 
 namespace chiasm::fields {
 
-// The offset of the first byte that does not begin or continue a well-formed
-// UTF-8 sequence (no overlong forms, no surrogates, at most U+10FFFF), or
-// text.size() when all are well formed.
-std::size_t first_invalid_utf8(std::string_view text);
-
-// The text with every control character (C0, DEL, C1) shown as \xNN or
-// \u{NNNN}, every byte of no well-formed UTF-8 character as \xNN, and
-// backslashes doubled, so that nothing in a label, a field or a file name
-// can move the cursor or change a terminal's state.
-std::string escape_controls(std::string_view text);
-
-// Columns the text takes on a terminal, counting each code point as one.
-std::size_t display_width(std::string_view text);
-
-// The text cut to at most `columns` columns (at least 1), its last an
-// ellipsis where anything was cut. Needs valid UTF-8.
-std::string cut_to_columns(std::string_view text, std::size_t columns);
-
-// An excerpt of the text for a message, in single quotes: at most 40
-// bytes, cut before a character rather than inside one (and then marked
-// "..."), escaped as escape_controls has it.
-std::string quoted_excerpt(std::string_view text);
+using text::cut_to_columns;
+using text::display_width;
+using text::escape_controls;
+using text::first_invalid_utf8;
+using text::quoted_excerpt;
 
 }  // namespace chiasm::fields

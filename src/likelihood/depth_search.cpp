@@ -6,9 +6,25 @@
 
 namespace chiasm {
 
+namespace {
+
+// Levels 1..g as they stand: left positions at entries 1..g, right ones
+// mirrored at 2q+1-l.
+void record(const std::array<std::int32_t, 2 * max_levels + 2>& level, int q, int g,
+            StructureWitness& witness) {
+    witness.depth = g;
+    for (int l = 1; l <= g; ++l) {
+        witness.left[l] = level[l];
+        witness.right[l] = level[2 * q + 1 - l];
+    }
+}
+
+}  // namespace
+
 int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int element_count,
                   int search_depth, bool reuse_elements, LevelPositions& positions,
-                  ElementFlags& element_in_use, std::int64_t* steps, SearchCheck* check) {
+                  ElementFlags& element_in_use, std::int64_t* steps, SearchCheck* check,
+                  StructureWitness* witness) {
     const int q = search_depth;
     auto& level = positions.entry;
     for (int f = 1; f <= element_count; ++f) {
@@ -17,6 +33,9 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
     int g = 1;
     level[1] = 1;
     int best = 0;
+    if (witness != nullptr) {
+        witness->depth = 0;
+    }
     std::int64_t taken = 0;
     const auto finish = [&](int depth) {
         if (steps != nullptr) {
@@ -63,10 +82,13 @@ int deepest_level(const LabelSequence& x, const RemainingCountTable& table, int 
             while (x.label[p] != e) {
                 --p;
             }
+            level[2 * q + 1 - g] = p;
             if (g > best) {
                 best = g;
+                if (witness != nullptr) {
+                    record(level, q, g, *witness);
+                }
             }
-            level[2 * q + 1 - g] = p;
             if (!reuse_elements) {
                 element_in_use.in_use[e] = true;
             }

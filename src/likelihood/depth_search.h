@@ -30,6 +30,14 @@ protected:
     ~SearchCheck() = default;
 };
 
+// A structure the search found: the left and right positions of levels
+// 1..depth, outermost first (left[0] and right[0] unused).
+struct StructureWitness {
+    int depth = 0;
+    std::array<std::int32_t, max_levels + 1> left{};
+    std::array<std::int32_t, max_levels + 1> right{};
+};
+
 // Steps between two questions: well under a millisecond of searching.
 inline constexpr std::int64_t search_check_steps = std::int64_t{1} << 14;
 
@@ -37,10 +45,14 @@ inline constexpr std::int64_t search_check_steps = std::int64_t{1} << 14;
 // search finds, in 1..search_depth. `positions.entry[2q+1]` must hold s + 1.
 // When `steps` is given it receives the number of search steps taken. When
 // `check` is given it is asked every search_check_steps steps, and a no
-// ends the search with 0.
+// ends the search with 0. When `witness` is given it receives, each time the
+// depth found grows, the structure that reached it: in the end the first
+// structure found at the depth returned (after a stop, what was found by
+// then).
 int deepest_level(const LabelSequence& rearrangement, const RemainingCountTable& table,
                   int element_count, int search_depth, bool reuse_elements,
                   LevelPositions& positions, ElementFlags& element_in_use,
-                  std::int64_t* steps = nullptr, SearchCheck* check = nullptr);
+                  std::int64_t* steps = nullptr, SearchCheck* check = nullptr,
+                  StructureWitness* witness = nullptr);
 
 }  // namespace chiasm

@@ -38,4 +38,16 @@ void rearrange(const LabelSequence& labels, const Appearances& appearances, int 
     }
 }
 
+void fill_count_table(const LabelSequence& x, int s, int element_count,
+                      RemainingCountTable& table) {
+    for (int e = 1; e <= element_count; ++e) {
+        table.count[s][e] = 0;
+    }
+    for (int c = s; c >= 1; --c) {
+        for (int e = 1; e <= element_count; ++e) {
+            table.count[c - 1][e] = table.count[c][e] + (x.label[c] == e ? 1 : 0);
+        }
+    }
+}
+
 }  // namespace chiasm

@@ -22,6 +22,10 @@ inline int window_count(const Rows& count, int lo, int hi, int e) {
     return count[lo - 1][e] - count[hi][e];
 }
 
+// Fills `table` (rows 0..s, elements 1..element_count) for a sequence given
+// position by position (1..s) with labels 1..element_count.
+void fill_count_table(const LabelSequence& x, int s, int element_count, RemainingCountTable& table);
+
 // Draws s values and fills `rearrangement` (positions 1..s) and `table`
 // (rows 0..s, elements 1..element_count).
 void rearrange(const LabelSequence& labels, const Appearances& appearances, int s,

@@ -45,7 +45,7 @@ void expect_same_decisions(const LabelSequence& x, const Appearances& appearance
                            int elements, bool reuse, const std::string& where) {
     const int q = reuse ? s / 2 : elements;
     RemainingCountTable table;
-    testing::fill_count_table(x, s, elements, table);
+    fill_count_table(x, s, elements, table);
     LevelPositions positions;
     ElementFlags flags;
     positions.entry[2 * q + 1] = s + 1;

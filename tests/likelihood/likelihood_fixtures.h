@@ -13,19 +13,6 @@
 
 namespace chiasm::testing {
 
-// The remaining count table of a rearrangement, built from the end.
-inline void fill_count_table(const LabelSequence& x, int s, int elements,
-                             RemainingCountTable& table) {
-    for (int e = 1; e <= elements; ++e) {
-        table.count[s][e] = 0;
-    }
-    for (int c = s; c >= 1; --c) {
-        for (int e = 1; e <= elements; ++e) {
-            table.count[c - 1][e] = table.count[c][e] + (x.label[c] == e ? 1 : 0);
-        }
-    }
-}
-
 // A rearrangement given position by position, with its table filled in.
 struct GivenRearrangement {
     LabelSequence x;
@@ -43,11 +30,13 @@ struct GivenRearrangement {
         fill_count_table(x, s, elements, table);
     }
 
-    int depth(int search_depth, bool reuse, std::int64_t* steps = nullptr) const {
+    int depth(int search_depth, bool reuse, std::int64_t* steps = nullptr,
+              StructureWitness* witness = nullptr) const {
         LevelPositions positions;
         ElementFlags flags;
         positions.entry[2 * search_depth + 1] = s + 1;
-        return deepest_level(x, table, elements, search_depth, reuse, positions, flags, steps);
+        return deepest_level(x, table, elements, search_depth, reuse, positions, flags, steps,
+                             nullptr, witness);
     }
 };
 

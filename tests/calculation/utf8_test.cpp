@@ -1,8 +1,8 @@
-#include "fields/utf8.h"
+#include "calculation/utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace chiasm::fields {
+namespace chiasm::text {
 namespace {
 
 struct Validity {
@@ -75,4 +75,4 @@ TEST(Utf8, CutsToColumnsWithAnEllipsis) {
 }
 
 }  // namespace
-}  // namespace chiasm::fields
+}  // namespace chiasm::text

@@ -1,10 +1,10 @@
-#include "fields/utf8.h"
+#include "calculation/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-namespace chiasm::fields {
+namespace chiasm::text {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string quoted_excerpt(std::string_view text) {
     return out;
 }
 
-}  // namespace chiasm::fields
+}  // namespace chiasm::text
