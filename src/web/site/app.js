@@ -4,6 +4,8 @@
 // its messages in the element NAME-error. A passage, where one is given
 // instead of counts, is read by the engine as it is typed, drawn, and fills
 // the counts fields: its calculation is that of the counts it stands for.
+// Its structure's search may take long on a long passage, so a worker of
+// its own reads it, and is ended when a newer passage is typed meanwhile.
 import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
 import { drawDepthChart } from './chart.js';
 
@@ -33,6 +35,9 @@ let passageRead = null;
 let latestPassage = 0;
 let passageTimer = 0;
 let runWhenRead = false;  // Compute was asked before the passage was read
+let passageWorker = null;
+let passageReading = null;  // { id, timer }: the read in the passage worker
+let passageWorkerReady = false;
 
 // ------------------------------------------------------------ the worker
 
@@ -59,10 +64,69 @@ function replaceWorker(what) {
   requestCheck();
 }
 
-function request(kind, fields, distribution = false, passage = null) {
+function request(kind, fields, distribution = false) {
   const id = nextId++;
-  worker.postMessage({ id, kind, fields, distribution, passage });
+  worker.postMessage({ id, kind, fields, distribution });
   return id;
+}
+
+function startPassageWorker() {
+  passageWorkerReady = false;
+  passageWorker = new Worker('worker.js');
+  passageWorker.onmessage = (event) => onPassageMessage(event.data);
+  passageWorker.onerror = () => passageFailed('the engine stopped unexpectedly');
+}
+
+// A read still running is abandoned with its worker: a fresh one takes
+// the passage as it now stands.
+function readPassage(inputs) {
+  if (passageReading) {
+    endPassageReading();
+    passageWorker.terminate();
+    startPassageWorker();
+  }
+  const id = nextId++;
+  passageWorker.postMessage({ id, kind: 'passage', passage: { ...inputs, key: passageKey(inputs) } });
+  const started = performance.now();
+  // Said only once a read takes a while.
+  const timer = setInterval(() => {
+    $('passage-status').textContent = `Reading the passage… ${seconds(performance.now() - started)} so far`;
+  }, 1000);
+  passageReading = { id, timer };
+  return id;
+}
+
+function endPassageReading() {
+  clearInterval(passageReading.timer);
+  passageReading = null;
+  $('passage-status').textContent = '';
+}
+
+function onPassageMessage(message) {
+  if (message.type === 'ready') {
+    passageWorkerReady = true;
+  } else if (message.type === 'answer' && passageReading && message.id === passageReading.id) {
+    endPassageReading();
+    if (message.id === latestPassage) {
+      applyPassage(message.answer, message.key);
+    }
+  } else if (message.type === 'failure') {
+    passageFailed(message.message);
+  }
+}
+
+// The engine failed on the passage: said beside it, and a fresh worker
+// for the next, unless it never loaded (the status line says so).
+function passageFailed(what) {
+  const inputs = passageInputs();
+  if (passageReading) {
+    endPassageReading();
+  }
+  passageWorker.terminate();
+  if (passageWorkerReady) {
+    startPassageWorker();
+  }
+  applyPassage({ faults: [{ field: 'passage', sentence: `the engine could not read it: ${what}` }] }, passageKey(inputs));
 }
 
 // Every field the engine takes has its control in the form.
@@ -102,8 +166,6 @@ function onWorkerMessage(message) {
       if (message.kind === 'check' && message.id === latestCheck) {
         form.dataset.checking = 'no';  // before applying: applying may ask again
         applyCheck(message.answer, checkedFields);
-      } else if (message.kind === 'passage' && message.id === latestPassage) {
-        applyPassage(message.answer, message.key);
       } else if (message.kind === 'calculate' && running && message.id === running.id) {
         const run = running;
         finishRun();
@@ -288,8 +350,7 @@ function requestPassage() {
     return;  // asked again once the engine has loaded
   }
   passageTimer = setTimeout(() => {
-    const inputs = passageInputs();
-    latestPassage = request('passage', null, false, { ...inputs, key: passageKey(inputs) });
+    latestPassage = readPassage(passageInputs());
   }, 120);
 }
 
@@ -308,8 +369,29 @@ function showPassageFaults(faults) {
   }
 }
 
-function countsWithLabels(counts, elements) {
-  return elements.length > 0 ? `${counts} (${elements.map((e) => e.label).join(', ')})` : 'none';
+// Labels isolated each in its own direction, so that Hebrew ones among
+// others keep their order: `before`, the labels between `separator`s,
+// `after`, as the children of `target`.
+function showLabels(target, before, labels, separator, after = '') {
+  const nodes = [before];
+  labels.forEach((label, i) => {
+    const isolated = document.createElement('bdi');
+    isolated.textContent = label;
+    nodes.push(...(i > 0 ? [separator] : []), isolated);
+  });
+  target.replaceChildren(...nodes, after);
+}
+
+function showCounts(target, counts, elements) {
+  if (elements.length === 0) {
+    target.textContent = 'none';
+  } else {
+    showLabels(target, `${counts} (`, elements.map((e) => e.label), ', ', ')');
+  }
+}
+
+function showDropped(target, before, dropped, after = '') {
+  showLabels(target, before, dropped.length > 0 ? dropped : [], ' ', dropped.length > 0 ? after : `none${after}`);
 }
 
 function chosenText(passage) {
@@ -324,20 +406,22 @@ function chosenText(passage) {
 function fillStructureList(list, passage) {
   list.replaceChildren(...passage.structure.map((level) => {
     const item = document.createElement('li');
-    item.textContent = levelText(level);
+    showLabels(item, '', [level.label], '', levelText(level).slice(level.label.length));
     return item;
   }));
 }
 
 function showPassage(passage) {
   $('passage-derived').hidden = false;
-  $('passage-chiastic').textContent = countsWithLabels(passage.counts.chiastic, passage.chiastic);
-  $('passage-nonchiastic').textContent = countsWithLabels(passage.counts.nonchiastic, passage.nonchiastic);
-  $('passage-dropped').textContent = passage.dropped.length > 0 ? passage.dropped.join(' ') : 'none';
+  showCounts($('passage-chiastic'), passage.counts.chiastic, passage.chiastic);
+  showCounts($('passage-nonchiastic'), passage.counts.nonchiastic, passage.nonchiastic);
+  showDropped($('passage-dropped'), '', passage.dropped);
   $('passage-chosen').textContent = chosenText(passage);
-  $('passage-summary').textContent = `${passage.structure.length} levels; chiastic counts ${passage.counts.chiastic}`
-    + `${passage.counts.nonchiastic ? `, nonchiastic ${passage.counts.nonchiastic}` : ''}`
-    + `${passage.dropped.length > 0 ? `; dropped ${passage.dropped.join(' ')}` : ''}.`;
+  // Read out as it changes: short.
+  const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  $('passage-summary').textContent = `${count(passage.structure.length, 'level')} of `
+    + `${count(passage.chiastic.length, 'chiastic element')}, `
+    + `${count(passage.nonchiastic.length, 'other repeated label')}, ${passage.dropped.length} dropped.`;
   drawPassageDiagram($('passage-diagram'), passage, 'passage-diagram');
   fillStructureList($('passage-structure'), passage);
 }
@@ -515,8 +599,9 @@ function showResult({ fields, answer, passage }) {
   $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}${from}): L ${how}.`;
   $('result-passage').hidden = !passage;
   if (passage) {
-    $('result-passage-summary').textContent = `${chosenText(passage)[0].toUpperCase()}${chosenText(passage).slice(1)}; `
-      + `dropped, occurring once: ${passage.dropped.length > 0 ? passage.dropped.join(' ') : 'none'}.`;
+    const chosen = chosenText(passage);
+    showDropped($('result-passage-summary'), `${chosen[0].toUpperCase()}${chosen.slice(1)}; dropped, occurring once: `,
+      passage.dropped, '.');
     drawPassageDiagram($('result-diagram'), passage, 'result-diagram');
     fillStructureList($('result-structure'), passage);
   }
@@ -616,4 +701,5 @@ $('download-svg').addEventListener('click', downloadSvg);
 updateMethod();
 updateMode();
 startWorker();
+startPassageWorker();
 requestCheck();  // marks the form as checking until the engine has loaded
