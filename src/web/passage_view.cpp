@@ -11,9 +11,7 @@ namespace chiasm::web {
 
 namespace {
 
-bool separates(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-}
+bool separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 
 void write_faults(JsonWriter& json, const std::vector<PassageFault>& faults) {
     json.key("faults");

@@ -205,20 +205,22 @@ test('a passage typed while a long read runs: that read is abandoned, the new on
   const { page, context, failures } = await openPage();
   const started = [];
   page.on('worker', (worker) => started.push(worker.url()));
-  await page.check('#mode-passage');
+  // The passage's own worker, started once a passage is asked for.
+  await fillPassage(page, { text: 'A A' });
+  assert.equal(started.length, 1);
+  assert.match(started[0], /worker\.js$/);
   await page.fill('#passage', hardPassage());
   // Said once the read has taken a second.
   await page.waitForFunction(() => /^Reading the passage… [\d.]+ s so far$/.test(document.querySelector('#passage-status').textContent));
   await fillPassage(page, { text: 'A B B A' });
   // Its worker ended and a fresh one started, which read the new passage.
-  assert.equal(started.length, 1);
-  assert.match(started[0], /worker\.js$/);
+  assert.equal(started.length, 2);
   assert.equal(await page.textContent('#passage-chiastic'), '2 2 (A, B)');
   assert.equal(await page.textContent('#passage-status'), '');
   // Short reads end no worker.
   await fillPassage(page, { text: centred });
   assert.equal(await page.textContent('#passage-chiastic'), '2 2 2 (A, B, C)');
-  assert.equal(started.length, 1);
+  assert.equal(started.length, 2);
   assert.deepEqual(failures, []);
   await context.close();
 });

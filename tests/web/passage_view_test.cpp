@@ -26,10 +26,7 @@ struct ReadCase {
 };
 
 const ReadCase read_cases[] = {
-    {"a centre dropped",
-     "A B C X C′ B′ A′",
-     "",
-     "",
+    {"a centre dropped", "A B C X C′ B′ A′", "", "",
      R"({"faults":[],"labels":["A","B","C","X","C","B","A"],)"
      R"("tokens":["A","B","C","X","C′","B′","A′"],"named":false,)"
      R"("structure":[{"label":"A","left":1,"right":7},{"label":"B","left":2,"right":6},)"
@@ -39,10 +36,7 @@ const ReadCase read_cases[] = {
      R"("nonchiastic":[],"dropped":["X"],"d":0,)"
      R"("counts":{"chiastic":"2 2 2","nonchiastic":"","d":"0"}})"},
     // D inside the structure and after it, where it nests with nothing.
-    {"another repeated label",
-     "A B D B A D D",
-     "",
-     "0",
+    {"another repeated label", "A B D B A D D", "", "0",
      R"({"faults":[],"labels":["A","B","D","B","A","D","D"],)"
      R"("tokens":["A","B","D","B","A","D","D"],"named":false,)"
      R"("structure":[{"label":"A","left":1,"right":5},{"label":"B","left":2,"right":4}],)"
@@ -51,10 +45,7 @@ const ReadCase read_cases[] = {
      R"("nonchiastic":[{"label":"D","count":3,"positions":[3,6,7]}],"dropped":[],"d":0,)"
      R"("counts":{"chiastic":"2 2","nonchiastic":"3","d":"0"}})"},
     // The field's labels split at commas and blanks as a passage's are.
-    {"labels named",
-     "A B C X C′ B′ A′",
-     " A,\tC′ ",
-     "",
+    {"labels named", "A B C X C′ B′ A′", " A,\tC′ ", "",
      R"({"faults":[],"labels":["A","B","C","X","C","B","A"],)"
      R"("tokens":["A","B","C","X","C′","B′","A′"],"named":true,)"
      R"("structure":[{"label":"A","left":1,"right":7},{"label":"C","left":3,"right":5}],)"
@@ -63,19 +54,13 @@ const ReadCase read_cases[] = {
      R"("nonchiastic":[{"label":"B","count":2,"positions":[2,6]}],"dropped":["X"],"d":0,)"
      R"("counts":{"chiastic":"2 2","nonchiastic":"2","d":"0"}})"},
     // One element at two levels: d is the levels less the elements.
-    {"a level repeated",
-     "A A A A",
-     "",
-     " 1 ",
+    {"a level repeated", "A A A A", "", " 1 ",
      R"({"faults":[],"labels":["A","A","A","A"],"tokens":["A","A","A","A"],"named":false,)"
      R"("structure":[{"label":"A","left":1,"right":4},{"label":"A","left":2,"right":3}],)"
      R"("chiastic":[{"label":"A","count":4,"positions":[1,2,3,4]}],)"
      R"("nonchiastic":[],"dropped":[],"d":1,)"
      R"("counts":{"chiastic":"4","nonchiastic":"","d":"1"}})"},
-    {"Hebrew and Greek",
-     "א β, β′ א′",
-     "",
-     "",
+    {"Hebrew and Greek", "א β, β′ א′", "", "",
      R"({"faults":[],"labels":["א","β","β","א"],"tokens":["א","β","β′","א′"],"named":false,)"
      R"("structure":[{"label":"א","left":1,"right":4},{"label":"β","left":2,"right":3}],)"
      R"("chiastic":[{"label":"א","count":2,"positions":[1,4]},)"

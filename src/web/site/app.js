@@ -78,9 +78,12 @@ function startPassageWorker() {
 }
 
 // A read still running is abandoned with its worker: a fresh one takes
-// the passage as it now stands.
+// the passage as it now stands. The first passage starts the worker, so
+// that a visit with counts alone loads one engine.
 function readPassage(inputs) {
-  if (passageReading) {
+  if (!passageWorker) {
+    startPassageWorker();
+  } else if (passageReading) {
     endPassageReading();
     passageWorker.terminate();
     startPassageWorker();
@@ -701,5 +704,4 @@ $('download-svg').addEventListener('click', downloadSvg);
 updateMethod();
 updateMode();
 startWorker();
-startPassageWorker();
 requestCheck();  // marks the form as checking until the engine has loaded
