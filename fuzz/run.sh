@@ -106,4 +106,15 @@ if [ -x "$build/fuzz/fuzz_calculation" ]; then
     mkdir -p "$build/fuzz-seeds-calculation"
     fuzz calculation calculation "$seconds" 512 10 "$build/fuzz-seeds-calculation"
 fi
+# Passages, from a few outlines: d 0 (byte 2), none named, then the text;
+# the last names two labels after NUL bytes.
+if [ -x "$build/fuzz/fuzz_passage" ]; then
+    passage_seeds="$build/fuzz-seeds-passage"
+    mkdir -p "$passage_seeds"
+    printf '\002\000A B C X C\342\200\262 B\342\200\262 A\342\200\262' >"$passage_seeds/centre"
+    printf '\003\000A B A A B A' >"$passage_seeds/reuse"
+    printf '\002\001\327\220,\316\261\n\316\261'"''"' \327\220' >"$passage_seeds/scripts"
+    printf '\002\301A B C C B A\000C\000A' >"$passage_seeds/named"
+    fuzz passage passage "$seconds" 4096 10 "$passage_seeds"
+fi
 exit "$status"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Source coverage of console/ and likelihood/ (and calculation/, fields/
-# and batch/, where they are built) by the whole test suite: unit tests, transcripts,
+# Source coverage of console/ and likelihood/ (and calculation/, passage/,
+# fields/ and batch/, where they are built) by the whole test suite: unit tests, transcripts,
 # golden tables and fault scripts. The calculator ends by _exit, which
 # skips the profile runtime's exit handler, so counters are kept in the
 # profile file as they change (continuous mode, the "%c" below).
@@ -24,8 +24,8 @@ LLVM_PROFILE_FILE="$profiles/%c%p.profraw" ctest --test-dir "$build" -j "$jobs" 
 objects=("$build/chiasm" -object "$build/tests/console_tests" -object "$build/tests/likelihood_tests")
 dirs=(console likelihood)
 if [ -x "$build/tests/calculation_tests" ]; then
-    objects+=(-object "$build/tests/calculation_tests")
-    dirs+=(calculation)
+    objects+=(-object "$build/tests/calculation_tests" -object "$build/tests/passage_tests")
+    dirs+=(calculation passage)
 fi
 if [ -x "$build/tests/fields_tests" ]; then
     objects+=(-object "$build/tests/fields_tests")

@@ -34,7 +34,8 @@ struct PassageRequest {
     // Empty: the passage's own deepest structure is the target, its
     // elements the chiastic ones. Else the chiastic elements by their
     // labels, outermost first (primes folded as in the text), each named
-    // once; the passage must hold them in that mirrored order.
+    // once and at most max_elements of them; the passage must hold them in
+    // that mirrored order.
     std::vector<std::string> chiastic_labels;
     // 0: each level of the structure a different element. Above 0: a level
     // may repeat an element (the duplicate-level rule), and d must be the
@@ -66,12 +67,12 @@ struct StructureLevel {
 };
 
 struct PassageElement {
-    std::string label;                   // primes folded
-    std::vector<std::int32_t> positions; // 1-based, in passage order; count = positions.size()
+    std::string label;                    // primes folded
+    std::vector<std::int32_t> positions;  // 1-based, in passage order; count = positions.size()
 };
 
 struct Passage {
-    std::vector<PassageFault> faults;  // empty: everything below is filled
+    std::vector<PassageFault> faults;  // empty: everything below is filled; else all is empty
     std::vector<std::string> labels;   // every label in passage order, primes folded
     bool named = false;                // the chiastic elements were named, not found
     // The target structure, outermost first: the passage's own deepest

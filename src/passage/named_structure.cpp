@@ -85,6 +85,15 @@ bool mirrored_in_order(const std::vector<const PassageElement*>& chiastic,
 bool named_structure(const std::vector<std::string>& names, const PassageElements& elements,
                      std::vector<const PassageElement*>& chiastic,
                      std::vector<StructureLevel>& structure, std::vector<PassageFault>& faults) {
+    if (names.size() > static_cast<std::size_t>(max_elements)) {
+        // No more can be chiastic than a chiasm has elements: the check's
+        // own sentence says so.
+        Request probe;
+        probe.chiastic.assign(names.size(), 2);
+        add(faults,
+            std::to_string(names.size()) + " labels named: " + check(probe).faults.at(0).sentence);
+        return false;
+    }
     bool ok = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const PassageElement* element = named_element(names, i, elements, faults);

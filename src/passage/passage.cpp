@@ -21,9 +21,10 @@ namespace {
 // labels.
 void check_d(const PassageRequest& request, std::vector<PassageFault>& faults) {
     if (request.d < 0) {
-        Request probe;
+        Request probe;  // any counts: a negative d is refused before them
         probe.chiastic = {2};
         probe.d = request.d;
+        probe.exact_limit = 1;
         for (const Fault& fault : check(probe).faults) {
             if (fault.field == Field::d) {
                 faults.push_back(PassageFault{PassageField::d, fault.sentence});

@@ -33,6 +33,8 @@ const DepthCase depth_cases[] = {
     // The bound counts element 2 once although it could nest twice in 3..6.
     {"reuse stops below the deepest nesting", {1, 1, 2, 2, 2, 2}, 3, true, 1, 0, "1-2"},
     {"without reuse one element is one level", {1, 1, 1, 1}, 2, false, 1, 0, "1-4"},
+    // B 2-7 with C 3-5 is as deep, found later: the first structure stands.
+    {"two structures of one depth", {1, 2, 3, 1, 3, 1, 2, 3}, 3, false, 2, 0, "1-6 3-5"},
     {"single pair", {1, 1}, 1, false, 1, 1, "1-2"},
 };
 
@@ -70,6 +72,55 @@ TEST_P(DeepestLevel, WitnessesTheFirstStructureAtItsDepth) {
         levels.append(std::to_string(witness.right[l]));
     }
     EXPECT_EQ(levels, c.witness);
+}
+
+// On drawn rearrangements of many descriptions, both modes: the witness is
+// a mirrored structure of the depth returned, the steps are the same, and
+// without reuse its levels are different elements.
+TEST(DeepestLevelWitness, IsAStructureOfTheDepthOnRearrangements) {
+    for (int i = 0; i < 240; ++i) {
+        std::vector<int> counts;
+        for (int e = 0; e <= i % 12; ++e) {
+            counts.push_back(2 + (i * 7 + e * 3) % 5);
+        }
+        const bool reuse = i % 2 == 1;
+        const testing::GivenChiasm chiasm(counts);
+        UniformGenerator g;
+        g.seed_word = -(i + 2);
+        LabelSequence x;
+        RemainingCountTable table;
+        for (int k = 0; k < 10; ++k) {
+            rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, x, table);
+            const int q = reuse ? chiasm.s / 2 : chiasm.elements;
+            LevelPositions positions;
+            ElementFlags flags;
+            positions.entry[2 * q + 1] = chiasm.s + 1;
+            std::int64_t plain_steps = 0;
+            const int depth =
+                deepest_level(x, table, chiasm.elements, q, reuse, positions, flags, &plain_steps);
+            StructureWitness witness;
+            std::int64_t steps = 0;
+            ASSERT_EQ(deepest_level(x, table, chiasm.elements, q, reuse, positions, flags, &steps,
+                                    nullptr, &witness),
+                      depth);
+            ASSERT_EQ(steps, plain_steps);
+            ASSERT_EQ(witness.depth, depth);
+            std::vector<bool> used(max_elements + 1, false);
+            int left = 0;
+            int right = chiasm.s + 1;
+            for (int l = 1; l <= depth; ++l) {
+                ASSERT_LT(left, witness.left[l]) << "description " << i << " level " << l;
+                ASSERT_LT(witness.left[l], witness.right[l]) << "description " << i;
+                ASSERT_LT(witness.right[l], right) << "description " << i;
+                left = witness.left[l];
+                right = witness.right[l];
+                const int e = x.label[left];
+                ASSERT_EQ(x.label[right], e) << "description " << i;
+                ASSERT_TRUE(reuse || !used[e]) << "description " << i;
+                used[e] = true;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DeepestLevel, ::testing::ValuesIn(depth_cases),

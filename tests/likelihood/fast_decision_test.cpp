@@ -18,22 +18,7 @@
 namespace chiasm {
 namespace {
 
-// A small deterministic source for the test's own choices, apart from the
-// generator under test.
-class Choices {
-public:
-    explicit Choices(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    int below(int bound) {  // 0..bound-1
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % static_cast<std::uint64_t>(bound));
-    }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-
-private:
-    std::uint64_t state_;
-};
+using testing::Choices;
 
 struct Description {
     std::vector<int> counts;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,23 @@
 #include "recording_progress.h"
 
 namespace chiasm::testing {
+
+// A small deterministic source for a test's own choices, apart from the
+// generator under test.
+class Choices {
+public:
+    explicit Choices(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    int below(int bound) {  // 0..bound-1
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % static_cast<std::uint64_t>(bound));
+    }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+
+private:
+    std::uint64_t state_;
+};
 
 // A rearrangement given position by position, with its table filled in.
 struct GivenRearrangement {

@@ -33,91 +33,58 @@ struct FaultCase {
     std::string faults;  // "field: sentence\n" each
 };
 
+// A row a case, the faults on the second line.
+// clang-format off
 const FaultCase fault_cases[] = {
-    {"empty", "", {}, 0, "passage: no labels\n"},
-    {"only separators", " ,\t\r\n,", {}, 0, "passage: no labels\n"},
-    {"only singles",
-     "A B C",
-     {},
-     0,
+    {"empty", "", {}, 0,
+     "passage: no labels\n"},
+    {"only separators", " ,\t\r\n,", {}, 0,
+     "passage: no labels\n"},
+    {"only singles", "A B C", {}, 0,
      "passage: no label appears twice, so the passage has no element to mirror\n"},
-    {"only primes",
-     "A ′′ A '",
-     {},
-     0,
+    {"only primes", "A ′′ A '", {}, 0,
      "passage: label 2, '′′', is only prime marks\npassage: label 4, ''', is only prime marks\n"},
-    {"invalid UTF-8",
-     "A B\xFF B A",
-     {},
-     0,
+    {"invalid UTF-8", "A B\xFF B A", {}, 0,
      "passage: byte 4, in label 2, is not well-formed UTF-8\n"},
-    {"invalid UTF-8 first",
-     "\xC0\xAF A A",
-     {},
-     0,
+    {"invalid UTF-8 first", "\xC0\xAF A A", {}, 0,
      "passage: byte 1, in label 1, is not well-formed UTF-8\n"},
-    {"cut sequence at the end",
-     "A A \xE2\x80",
-     {},
-     0,
+    {"cut sequence at the end", "A A \xE2\x80", {}, 0,
      "passage: byte 5, in label 3, is not well-formed UTF-8\n"},
-    {"named absent", "A B B A", {"A", "C"}, 0, "chiastic_labels: 'C' is not in the passage\n"},
-    {"named once",
-     "A B X B A",
-     {"X"},
-     0,
+    {"named absent", "A B B A", {"A", "C"}, 0,
+     "chiastic_labels: 'C' is not in the passage\n"},
+    {"named once", "A B X B A", {"X"}, 0,
      "chiastic_labels: 'X' appears once, at position 3 (a chiastic element appears at least "
      "twice)\n"},
-    {"named twice",
-     "A B B A",
-     {"A", "B", "A′"},
-     0,
+    {"named twice", "A B B A", {"A", "B", "A′"}, 0,
      "chiastic_labels: 'A' is named twice, as chiastic labels 1 and 3\n"},
-    {"named empty and primes",
-     "A B B A",
-     {"", "''"},
-     0,
+    {"named empty and primes", "A B B A", {"", "''"}, 0,
      "chiastic_labels: chiastic label 1 is empty\n"
      "chiastic_labels: chiastic label 2, '''', is only prime marks\n"},
-    {"named not UTF-8",
-     "A B B A",
-     {"A", "B\xFF"},
-     0,
+    {"named not UTF-8", "A B B A", {"A", "B\xFF"}, 0,
      "chiastic_labels: chiastic label 2 is not well-formed UTF-8 at byte 2\n"},
-    {"named not mirrored",
-     "A B C X C′ B′ A′",
-     {"C", "A"},
-     0,
+    {"named not mirrored", "A B C X C′ B′ A′", {"C", "A"}, 0,
      "chiastic_labels: the passage does not hold these labels in mirrored order, outermost "
      "first; the deepest structure they form is A 1-7; C 3-5\n"},
-    {"named crossing",
-     "A B A B",
-     {"A", "B"},
-     0,
+    {"named crossing", "A B A B", {"A", "B"}, 0,
      "chiastic_labels: the passage does not hold these labels in mirrored order, outermost "
      "first; the deepest structure they form is A 1-3\n"},
-    {"named with d",
-     "A B B A",
-     {"A"},
-     1,
+    {"named with d", "A B B A", {"A"}, 1,
      "d: 1 is not 0: named chiastic labels give each level an element of its own\n"},
-    {"d negative", "A B B A", {}, -1, "d: -1 is negative\n"},
-    {"d negative with named", "A B B A", {"A"}, -3, "d: -3 is negative\n"},
-    {"d mismatch",
-     "A B C A B B A C B A",
-     {},
-     1,
+    {"d negative", "A B B A", {}, -1,
+     "d: -1 is negative\n"},
+    {"d negative with named", "A B B A", {"A"}, -3,
+     "d: -3 is negative\n"},
+    {"d mismatch", "A B C A B B A C B A", {}, 1,
      "d: the passage's deepest structure with repeated elements has 5 levels of 3 elements, so d "
      "is 2, not 1\n"},
-    {"d where no element repeats a level",
-     "A B C C B A",
-     {},
-     1,
+    {"d where no element repeats a level", "A B C C B A", {}, 1,
      "d: the passage's deepest structure with repeated elements has 3 levels of 3 elements, so d "
      "is 0, not 1\n"},
     // Faults of each field together.
-    {"text and d", "", {}, -1, "passage: no labels\nd: -1 is negative\n"},
+    {"text and d", "", {}, -1,
+     "passage: no labels\nd: -1 is negative\n"},
 };
+// clang-format on
 
 class PassageFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -210,6 +177,24 @@ TEST(PassageLimits, ElementsAtTheLimitAndOnePast) {
     EXPECT_TRUE(read(mirror_of(max_elements) + " x y z").faults.empty());
 }
 
+TEST(PassageLimits, NamedLabelsAtTheLimitAndOnePast) {
+    std::vector<std::string> names;
+    for (int e = 1; e <= max_elements; ++e) {
+        names.push_back('e' + std::to_string(e));
+    }
+    const Passage at = read(mirror_of(max_elements), names);
+    ASSERT_TRUE(at.faults.empty()) << faults_of(at);
+    EXPECT_EQ(at.chiastic.size(), static_cast<std::size_t>(max_elements));
+    EXPECT_TRUE(at.named);
+
+    names.emplace_back("absent");
+    Request counts;
+    counts.chiastic.assign(max_elements + 1, 2);
+    EXPECT_EQ(faults_of(read(mirror_of(max_elements), names)),
+              "chiastic_labels: " + std::to_string(max_elements + 1) +
+                  " labels named: " + check(counts).faults.at(0).sentence + "\n");
+}
+
 // A once, then B `count` times.
 std::string occurrences_of(int count) {
     std::string text = "A";
@@ -231,6 +216,29 @@ TEST(PassageLimits, OccurrencesAtTheLimitAndOnePast) {
     EXPECT_EQ(faults_of(read(occurrences_of(max_occurrences + 1))),
               "passage: the repeated labels pass the limit on occurrences at position " +
                   std::to_string(max_occurrences + 2) + " ('B'): " + limit_sentence + "\n");
+}
+
+TEST(PassageLimits, OccurrencesPastTheLimitWithElementsAtTheirs) {
+    // max_elements - 1 elements twice and one more that brings the
+    // occurrences one past their limit: named by its position, not by an
+    // element past the limit on elements.
+    std::string text;
+    int occurrences = 0;
+    for (int e = 1; e < max_elements; ++e) {
+        const std::string label = 'e' + std::to_string(e);
+        text.append(label).append(" ").append(label).append(" ");
+        occurrences += 2;
+    }
+    while (occurrences <= max_occurrences) {
+        text += "Z ";
+        ++occurrences;
+    }
+    Request counts;
+    counts.chiastic = {max_occurrences + 1};
+    const std::string limit_sentence = check(counts).faults.at(0).sentence;
+    EXPECT_EQ(faults_of(read(text)),
+              "passage: the repeated labels pass the limit on occurrences at position " +
+                  std::to_string(max_occurrences + 1) + " ('Z'): " + limit_sentence + "\n");
 }
 
 TEST(PassageLimits, OccurrencesWithTheLimitSpreadOverElements) {

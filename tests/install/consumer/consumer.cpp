@@ -2,12 +2,14 @@
 // else of the project: the road case (counts 2 2 3 chiastic and 2
 // nonchiastic, r = 10000, seed 1) estimated with a progress callback,
 // L and its margin printed as the dialogue prints them, and then a long
-// estimate stopped at its first report.
+// estimate stopped at its first report; last, a passage read into its
+// structure and counts.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <chiasm/calculation.h>
+#include <chiasm/passage.h>
 
 namespace {
 
@@ -54,5 +56,21 @@ int main() {
         return 1;
     }
     std::printf("Stopped after %d reports: cancelled\r\n", reports);
+
+    chiasm::PassageRequest outline;
+    outline.text = "A B C X C\xE2\x80\xB2 B\xE2\x80\xB2 A\xE2\x80\xB2";  // primes: U+2032
+    const chiasm::Passage passage = chiasm::read_passage(outline);
+    chiasm::Request counts;
+    counts.r = 10000;
+    if (!passage.faults.empty()) {
+        std::fputs("the passage was not read\n", stderr);
+        return 1;
+    }
+    chiasm::describe(passage, counts);
+    std::printf("Passage %s:", chiasm::structure_text(passage.structure).c_str());
+    for (const std::int64_t count : counts.chiastic) {
+        std::printf(" %lld", static_cast<long long>(count));
+    }
+    std::printf("\r\n");
     return 0;
 }
