@@ -207,6 +207,23 @@ TEST(PassageView, ElementsAtTheLimitAndOnePast) {
         << refused;
 }
 
+TEST(PassageView, NamedLabelsAtTheLimitAndOnePast) {
+    const auto elements = static_cast<std::size_t>(max_elements);
+    std::string names;
+    for (std::size_t e = 1; e <= elements; ++e) {
+        names.append(e == 1 ? "" : ",").append(1, 'e').append(std::to_string(e));
+    }
+    const std::string at = passage_json(mirror_of(elements), names, "");
+    EXPECT_TRUE(accepted(at)) << at.substr(0, 200);
+    EXPECT_NE(at.find(R"("named":true,)"), std::string::npos);
+    const std::string refused = passage_json(mirror_of(elements), names + " absent", "");
+    EXPECT_EQ(
+        refused.rfind(R"({"faults":[{"field":"chiastic_labels","sentence":"51 labels named: )", 0),
+        0U)
+        << refused;
+    EXPECT_EQ(refused.find("},{"), std::string::npos) << refused;  // that fault alone
+}
+
 // A once, then B `count` times.
 std::string occurrences_of(std::size_t count) {
     std::string text = "A";
