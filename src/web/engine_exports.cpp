@@ -10,6 +10,7 @@
 
 #include "web/page_engine.h"
 #include "web/page_fields.h"
+#include "web/passage_view.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ EMSCRIPTEN_KEEPALIVE const char* chiasm_calculate(const char* const* texts, int 
         report_progress(static_cast<double>(done), static_cast<double>(total));
         return true;
     }));
+}
+
+// A passage, the chiastic labels and d as the passage box gives them, each
+// UTF-8 text: its faults, or what the page draws and the counts it fills.
+EMSCRIPTEN_KEEPALIVE const char* chiasm_passage(const char* text, const char* chiastic_labels,
+                                                const char* d) {
+    if (text == nullptr || chiastic_labels == nullptr || d == nullptr) {
+        return answered(R"({"failure":"the engine takes a passage, its chiastic labels and d"})");
+    }
+    return answered(chiasm::web::passage_json(text, chiastic_labels, d));
 }
 
 }  // extern "C"

@@ -5,11 +5,11 @@
 // CHIASM_WEB_SITE set.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { checked, compute, fillForm, launchBrowser, runProgram, serveSite } from './harness.mjs';
+import {
+  axeViolations, checked, compute, fillForm, launchBrowser, openPage as openPageOf, runProgram, serveSite,
+} from './harness.mjs';
 
-const require = createRequire(import.meta.url);
 const chiasm = process.env.CHIASM;
 const chiasmBatch = process.env.CHIASM_BATCH;
 const site = process.env.CHIASM_WEB_SITE;
@@ -25,21 +25,7 @@ after(async () => {
   server?.close();
 });
 
-async function openPage(options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options });
-  const page = await context.newPage();
-  const failures = [];
-  page.on('pageerror', (error) => failures.push(String(error)));
-  page.on('requestfailed', (request) => failures.push(`request failed: ${request.url()}`));
-  page.on('request', (request) => {
-    if (!request.url().startsWith(server.url) && !request.url().startsWith('blob:')) {
-      failures.push(`outside request: ${request.url()}`);
-    }
-  });
-  await page.goto(server.url);
-  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
-  return { page, context, failures };
-}
+const openPage = (options = {}) => openPageOf(browser, server, options);
 
 // The result lines of the dialogue's output, wherever a prompt leaves them.
 function resultLines(output) {
@@ -284,6 +270,8 @@ test('the keyboard alone fills the form and computes', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'label');
   await page.keyboard.type('typed');
+  await page.keyboard.press('Tab');  // the way to describe it: counts, as it starts
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'mode-counts');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'chiastic');
   await page.keyboard.press('Control+A');
@@ -303,12 +291,6 @@ test('the keyboard alone fills the form and computes', async () => {
   assert.equal((await page.locator('#history-table td').allTextContents())[1], 'typed');
   await context.close();
 });
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-  const results = await page.evaluate(() => window.axe.run(document));
-  return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 test('accessibility: axe finds no violation at 375 and 1280 px, with results shown', async () => {
   for (const width of [375, 1280]) {

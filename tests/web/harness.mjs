@@ -4,8 +4,11 @@
 import { spawnSync } from 'node:child_process';
 import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+const require = createRequire(import.meta.url);
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -58,6 +61,33 @@ export function launchBrowser(executablePath = findChromium()) {
   });
 }
 
+// A fresh context's page on the site, once its engine has loaded, and the
+// failures it meets: script errors, failed requests, any address but the
+// site's own.
+export async function openPage(browser, server, options = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  const failures = [];
+  page.on('pageerror', (error) => failures.push(String(error)));
+  page.on('requestfailed', (request) => failures.push(`request failed: ${request.url()}`));
+  page.on('request', (request) => {
+    if (!request.url().startsWith(server.url) && !request.url().startsWith('blob:')) {
+      failures.push(`outside request: ${request.url()}`);
+    }
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
+  return { page, context, failures };
+}
+
+// axe-core's violations on the page as it is shown; the page needs its
+// policy bypassed (bypassCSP) to take the script.
+export async function axeViolations(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
 export function runProgram(program, args, input) {
   const result = spawnSync(program, args, { input, encoding: 'utf8', maxBuffer: 64 << 20 });
   if (result.error) {
@@ -89,6 +119,17 @@ export async function fillForm(page, fields) {
     await page.setChecked('#distribution', fields.distribution);
     await checked(page);
   }
+}
+
+// The passage mode chosen and its boxes filled, then waits until the
+// engine has read the passage and checked the counts it gave.
+export async function fillPassage(page, { text, labels = '', d = '0' }) {
+  await page.check('#mode-passage');
+  await page.fill('#passage', text);
+  await page.fill('#chiastic-labels', labels);
+  await page.fill('#passage-d', d);
+  await page.waitForSelector('#form[data-passage="read"]', { state: 'attached' });
+  await checked(page);
 }
 
 // The check of the latest fields has come back and is shown.

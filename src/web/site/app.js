@@ -1,7 +1,12 @@
 // The page: fields checked by the engine as they are typed, a calculation
 // run in the worker with its progress, and the results of this visit. The
 // fields are the engine's: each is the form's control of that name, with
-// its messages in the element NAME-error.
+// its messages in the element NAME-error. A passage, where one is given
+// instead of counts, is read by the engine as it is typed, drawn, and fills
+// the counts fields: its calculation is that of the counts it stands for.
+// Its structure's search may take long on a long passage, so a worker of
+// its own reads it, and is ended when a newer passage is typed meanwhile.
+import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
 import { drawDepthChart } from './chart.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,6 +29,15 @@ let running = null;  // { id, started, fields }
 let engineReady = false;  // the current worker's engine has loaded
 let csvHeader = '';
 const history = [];
+// The engine's reading of the passage boxes: the inputs it was given (as
+// passageKey makes them) and its answer.
+let passageRead = null;
+let latestPassage = 0;
+let passageTimer = 0;
+let runWhenRead = false;  // Compute was asked before the passage was read
+let passageWorker = null;
+let passageReading = null;  // { id, timer }: the read in the passage worker
+let passageWorkerReady = false;
 
 // ------------------------------------------------------------ the worker
 
@@ -56,6 +70,68 @@ function request(kind, fields, distribution = false) {
   return id;
 }
 
+function startPassageWorker() {
+  passageWorkerReady = false;
+  passageWorker = new Worker('worker.js');
+  passageWorker.onmessage = (event) => onPassageMessage(event.data);
+  passageWorker.onerror = () => passageFailed('the engine stopped unexpectedly');
+}
+
+// A read still running is abandoned with its worker: a fresh one takes
+// the passage as it now stands. The first passage starts the worker, so
+// that a visit with counts alone loads one engine.
+function readPassage(inputs) {
+  if (!passageWorker) {
+    startPassageWorker();
+  } else if (passageReading) {
+    endPassageReading();
+    passageWorker.terminate();
+    startPassageWorker();
+  }
+  const id = nextId++;
+  passageWorker.postMessage({ id, kind: 'passage', passage: { ...inputs, key: passageKey(inputs) } });
+  const started = performance.now();
+  // Said only once a read takes a while.
+  const timer = setInterval(() => {
+    $('passage-status').textContent = `Reading the passage… ${seconds(performance.now() - started)} so far`;
+  }, 1000);
+  passageReading = { id, timer };
+  return id;
+}
+
+function endPassageReading() {
+  clearInterval(passageReading.timer);
+  passageReading = null;
+  $('passage-status').textContent = '';
+}
+
+function onPassageMessage(message) {
+  if (message.type === 'ready') {
+    passageWorkerReady = true;
+  } else if (message.type === 'answer' && passageReading && message.id === passageReading.id) {
+    endPassageReading();
+    if (message.id === latestPassage) {
+      applyPassage(message.answer, message.key);
+    }
+  } else if (message.type === 'failure') {
+    passageFailed(message.message);
+  }
+}
+
+// The engine failed on the passage: said beside it, and a fresh worker
+// for the next, unless it never loaded (the status line says so).
+function passageFailed(what) {
+  const inputs = passageInputs();
+  if (passageReading) {
+    endPassageReading();
+  }
+  passageWorker.terminate();
+  if (passageWorkerReady) {
+    startPassageWorker();
+  }
+  applyPassage({ faults: [{ field: 'passage', sentence: `the engine could not read it: ${what}` }] }, passageKey(inputs));
+}
+
 // Every field the engine takes has its control in the form.
 function takeFields(names) {
   const missing = names.filter((name) => !form.elements.namedItem(name));
@@ -78,7 +154,11 @@ function onWorkerMessage(message) {
       if (!running) {
         statusLine.textContent = 'Ready.';
       }
-      requestCheck();
+      if (passageMode()) {
+        requestPassage();
+      } else {
+        requestCheck();
+      }
       break;
     case 'progress':
       if (running) {
@@ -109,8 +189,13 @@ function method() {
   return form.querySelector('input[name="method"]:checked').value;
 }
 
+function passageMode() {
+  return form.querySelector('input[name="mode"]:checked').value === 'passage';
+}
+
 // The fields as the engine takes them, by its names: r only for an
-// estimate, d only where the counts offer duplicate levels.
+// estimate, d only where the counts offer duplicate levels; from a
+// passage, its counts and d.
 function currentFields() {
   const fields = {};
   for (const name of engineFields) {
@@ -119,7 +204,12 @@ function currentFields() {
   if (method() !== 'estimate') {
     fields.r = '';
   }
-  if ($('d-field').hidden) {
+  if (passageMode()) {
+    const counts = passageNow()?.counts;
+    fields.chiastic = counts?.chiastic ?? '';
+    fields.nonchiastic = counts?.nonchiastic ?? '';
+    fields.d = counts?.d ?? '';
+  } else if ($('d-field').hidden) {
     fields.d = '';
   }
   return fields;
@@ -147,7 +237,9 @@ function requestCheck() {
 }
 
 // Each fault beside its field; one of a field the form lacks (none the
-// page sends) in the status line.
+// page sends) in the status line. With a passage, the counts' fields are
+// hidden: a fault of the counts it gave shows beside the passage, and none
+// shows where the passage itself is at fault (it gave no counts).
 function showFaults(faults) {
   const byField = new Map();
   for (const { field, sentence } of faults) {
@@ -164,6 +256,12 @@ function showFaults(faults) {
   }
   if (byField.has('')) {
     statusLine.textContent = `${byField.get('')}.`;
+  }
+  const passage = passageNow();
+  if (passageMode() && passage && passage.faults.length === 0) {
+    const ofCounts = ['chiastic', 'nonchiastic', 'd'].map((name) => byField.get(name)).filter(Boolean);
+    $('passage-error').textContent = ofCounts.length > 0 ? `${ofCounts.join(' ')}.` : '';
+    $('passage').setAttribute('aria-invalid', ofCounts.length > 0 ? 'true' : 'false');
   }
 }
 
@@ -196,7 +294,7 @@ function applyCheck(answer, fields) {
     statusLine.textContent = `The engine could not check the fields: ${answer.failure}.`;
     return;
   }
-  $('d-field').hidden = !answer.duplicates_offered;
+  $('d-field').hidden = !answer.duplicates_offered || passageMode();
   const exact = $('method-exact');
   const closed = $('method-closed');
   exact.disabled = answer.described && !answer.exact_allowed;
@@ -223,16 +321,167 @@ function updateMethod() {
   $('r-field').hidden = method() !== 'estimate';
 }
 
+// ------------------------------------------------------------ passage
+
+function updateMode() {
+  const passage = passageMode();
+  $('counts-panel').hidden = passage;
+  $('passage-panel').hidden = !passage;
+  if (passage) {
+    $('d-field').hidden = true;
+  }
+}
+
+function passageInputs() {
+  return { text: $('passage').value, labels: $('chiastic-labels').value, d: $('passage-d').value };
+}
+
+const passageKey = (inputs) => JSON.stringify([inputs.text, inputs.labels, inputs.d]);
+
+// The engine's reading of the passage as it now stands; null until it
+// has come back.
+function passageNow() {
+  return passageRead && passageRead.key === passageKey(passageInputs()) ? passageRead.answer : null;
+}
+
+// The form's data-passage is "reading" from a change of the passage's
+// boxes until the engine's reading of them is shown.
+function requestPassage() {
+  form.dataset.passage = 'reading';
+  clearTimeout(passageTimer);
+  if (!engineFields) {
+    return;  // asked again once the engine has loaded
+  }
+  passageTimer = setTimeout(() => {
+    latestPassage = readPassage(passageInputs());
+  }, 120);
+}
+
+const passageFaultPlaces = { passage: 'passage', chiastic_labels: 'chiastic-labels', d: 'passage-d' };
+
+function showPassageFaults(faults) {
+  const byField = new Map();
+  for (const { field, sentence } of faults) {
+    const place = passageFaultPlaces[field] ?? 'passage';
+    byField.set(place, byField.has(place) ? `${byField.get(place)} ${sentence}` : sentence);
+  }
+  for (const place of Object.values(passageFaultPlaces)) {
+    const text = byField.get(place) ?? '';
+    $(`${place}-error`).textContent = text ? `${text}.` : '';
+    $(place).setAttribute('aria-invalid', text ? 'true' : 'false');
+  }
+}
+
+// Labels isolated each in its own direction, so that Hebrew ones among
+// others keep their order: `before`, the labels between `separator`s,
+// `after`, as the children of `target`.
+function showLabels(target, before, labels, separator, after = '') {
+  const nodes = [before];
+  labels.forEach((label, i) => {
+    const isolated = document.createElement('bdi');
+    isolated.textContent = label;
+    nodes.push(...(i > 0 ? [separator] : []), isolated);
+  });
+  target.replaceChildren(...nodes, after);
+}
+
+function showCounts(target, counts, elements) {
+  if (elements.length === 0) {
+    target.textContent = 'none';
+  } else {
+    showLabels(target, `${counts} (`, elements.map((e) => e.label), ', ', ')');
+  }
+}
+
+function showDropped(target, before, dropped, after = '') {
+  showLabels(target, before, dropped.length > 0 ? dropped : [], ' ', dropped.length > 0 ? after : `none${after}`);
+}
+
+function chosenText(passage) {
+  const how = passage.named ? 'the chiastic labels named' : 'the passage\'s own deepest mirrored structure';
+  const elements = passage.chiastic.length;
+  const levels = passage.structure.length;
+  return passage.d > 0
+    ? `${how}: ${levels} levels of ${elements} elements, so d = ${passage.d}`
+    : `${how}: ${levels} levels`;
+}
+
+function fillStructureList(list, passage) {
+  list.replaceChildren(...passage.structure.map((level) => {
+    const item = document.createElement('li');
+    showLabels(item, '', [level.label], '', levelText(level).slice(level.label.length));
+    return item;
+  }));
+}
+
+function showPassage(passage) {
+  $('passage-derived').hidden = false;
+  showCounts($('passage-chiastic'), passage.counts.chiastic, passage.chiastic);
+  showCounts($('passage-nonchiastic'), passage.counts.nonchiastic, passage.nonchiastic);
+  showDropped($('passage-dropped'), '', passage.dropped);
+  $('passage-chosen').textContent = chosenText(passage);
+  // Read out as it changes: short.
+  const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  $('passage-summary').textContent = `${count(passage.structure.length, 'level')} of `
+    + `${count(passage.chiastic.length, 'chiastic element')}, `
+    + `${count(passage.nonchiastic.length, 'other repeated label')}, ${passage.dropped.length} dropped.`;
+  drawPassageDiagram($('passage-diagram'), passage, 'passage-diagram');
+  fillStructureList($('passage-structure'), passage);
+}
+
+// The passage's reading: its faults beside its boxes, or what it holds,
+// drawn, and its counts in the counts fields, checked as any counts are.
+function applyPassage(answer, key) {
+  passageRead = { key, answer: answer.failure ? { faults: [{ field: 'passage', sentence: answer.failure }] } : answer };
+  const passage = passageRead.answer;
+  showPassageFaults(passage.faults);
+  if (passage.faults.length === 0) {
+    $('chiastic').value = passage.counts.chiastic;
+    $('nonchiastic').value = passage.counts.nonchiastic;
+    $('d').value = passage.counts.d;
+    showPassage(passage);
+  } else {
+    $('passage-derived').hidden = true;
+  }
+  requestCheck();
+  if (key === passageKey(passageInputs())) {
+    form.dataset.passage = 'read';
+    if (runWhenRead) {
+      runWhenRead = false;
+      startRun();
+    }
+  }
+}
+
 // ------------------------------------------------------------ running
 
 function startRun(event) {
-  event.preventDefault();
+  event?.preventDefault();
   if (running || !engineFields) {
     return;
   }
+  let passage = null;
+  if (passageMode()) {
+    passage = passageNow();
+    if (!passage) {
+      runWhenRead = true;  // computed once the passage as it stands is read
+      statusLine.textContent = 'Reading the passage…';
+      if (form.dataset.passage !== 'reading') {
+        requestPassage();
+      }
+      return;
+    }
+    if (passage.faults.length > 0) {
+      statusLine.textContent = 'Nothing was computed: see the messages beside the passage.';
+      $(passageFaultPlaces[passage.faults[0].field] ?? 'passage').focus();
+      return;
+    }
+  }
   const fields = currentFields();
   const distribution = $('distribution').checked;
-  running = { id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0 };
+  running = {
+    id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0, passage,
+  };
   computeButton.disabled = true;
   cancelButton.disabled = false;
   progressBar.hidden = false;
@@ -308,7 +557,8 @@ function showCalculation(run, answer) {
   }
   if (answer.faults && answer.faults.length > 0) {
     statusLine.textContent = 'Nothing was computed: see the messages beside the fields.';
-    const control = form.elements.namedItem(answer.faults[0].field);
+    const counted = ['chiastic', 'nonchiastic', 'd'].includes(answer.faults[0].field);
+    const control = run.passage && counted ? $('passage') : form.elements.namedItem(answer.faults[0].field);
     const target = control instanceof RadioNodeList
       ? form.querySelector(`input[name="${answer.faults[0].field}"]:checked`)
       : control;
@@ -320,7 +570,7 @@ function showCalculation(run, answer) {
     return;
   }
   statusLine.textContent = `Done in ${seconds(performance.now() - run.started)}.`;
-  const entry = { fields: run.fields, answer };
+  const entry = { fields: run.fields, answer, passage: run.passage };
   history.push(entry);
   csvHeader = answer.csv_header;
   showResult(entry);
@@ -341,14 +591,23 @@ function describe(fields) {
   return fields.nonchiastic.trim() ? `${fields.chiastic.trim()} / ${fields.nonchiastic.trim()}` : fields.chiastic.trim();
 }
 
-function showResult({ fields, answer }) {
+function showResult({ fields, answer, passage }) {
   $('result').hidden = false;
   const how = {
     estimate: `estimated from ${Number(answer.r).toLocaleString('en')} rearrangements, ${Number(answer.K).toLocaleString('en')} of which reached ${answer.target} levels`,
     exact: `counted exactly: ${answer.K} of ${answer.r} distinct arrangements reach ${answer.target} levels, L = ${answer.fraction}`,
     closed: 'in closed form for a simple chiasm',
   }[answer.method];
-  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}): L ${how}.`;
+  const from = passage ? `, from a passage of ${passage.labels.length} labels` : '';
+  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}${from}): L ${how}.`;
+  $('result-passage').hidden = !passage;
+  if (passage) {
+    const chosen = chosenText(passage);
+    showDropped($('result-passage-summary'), `${chosen[0].toUpperCase()}${chosen.slice(1)}; dropped, occurring once: `,
+      passage.dropped, '.');
+    drawPassageDiagram($('result-diagram'), passage, 'result-diagram');
+    fillStructureList($('result-structure'), passage);
+  }
   const body = $('result-table').tBodies[0];
   body.replaceChildren();
   const lines = [...answer.lines];
@@ -393,30 +652,56 @@ function addHistoryRow({ fields, answer }, number) {
   cell(row, answer.P ? answer.P.margin.shortest : '', 'number');
 }
 
-function downloadCsv() {
-  const text = csvHeader + history.map((entry) => entry.answer.csv_row).join('');
-  const url = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+function download(text, type, name) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = 'chiasm-calculations.csv';
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+function downloadCsv() {
+  download(csvHeader + history.map((entry) => entry.answer.csv_row).join(''), 'text/csv', 'chiasm-calculations.csv');
+}
+
+function downloadSvg() {
+  download(svgFileText($('result-diagram')), 'image/svg+xml', 'chiasm-passage.svg');
+}
+
 // ------------------------------------------------------------ start
 
 form.addEventListener('submit', startRun);
-form.addEventListener('input', () => {
+form.addEventListener('input', (event) => {
   updateMethod();
-  requestCheck();
+  if (event.target.name === 'mode') {
+    return;  // its change event follows
+  }
+  if ($('passage-panel').contains(event.target)) {
+    requestPassage();
+  } else {
+    requestCheck();
+  }
 });
+for (const radio of form.querySelectorAll('input[name="mode"]')) {
+  radio.addEventListener('change', () => {
+    updateMode();
+    if (passageMode()) {
+      requestPassage();
+    } else {
+      requestCheck();
+    }
+  });
+}
 $('distribution').addEventListener('change', () => {
   distributionChoice = engineFields ? descriptionOf(currentFields()) : null;
 });
 cancelButton.addEventListener('click', cancelRun);
 $('download').addEventListener('click', downloadCsv);
+$('download-svg').addEventListener('click', downloadSvg);
 updateMethod();
+updateMode();
 startWorker();
 requestCheck();  // marks the form as checking until the engine has loaded

@@ -40,12 +40,42 @@ function call(entry, fields, ...extra) {
   }
 }
 
+// The entry point called with each text in turn as a UTF-8 string.
+function callWithTexts(entry, texts) {
+  const pointers = [];
+  try {
+    for (const text of texts) {
+      const size = engine.lengthBytesUTF8(text) + 1;
+      const pointer = engine._malloc(size);
+      if (pointer === 0) {
+        throw new Error('no memory for the passage');
+      }
+      pointers.push(pointer);
+      engine.stringToUTF8(text, pointer, size);
+    }
+    return answerOf(entry(...pointers));
+  } finally {
+    pointers.forEach((pointer) => engine._free(pointer));
+  }
+}
+
+function answerTo(request) {
+  switch (request.kind) {
+    case 'calculate':
+      return call(engine._chiasm_calculate, request.fields, request.distribution ? 1 : 0);
+    case 'passage': {
+      const { text, labels, d } = request.passage;
+      return callWithTexts(engine._chiasm_passage, [text, labels, d].map((t) => String(t ?? '')));
+    }
+    default:
+      return call(engine._chiasm_check, request.fields);
+  }
+}
+
 function handle(request) {
   try {
-    const answer = request.kind === 'calculate'
-      ? call(engine._chiasm_calculate, request.fields, request.distribution ? 1 : 0)
-      : call(engine._chiasm_check, request.fields);
-    postMessage({ type: 'answer', id: request.id, kind: request.kind, answer });
+    const answer = answerTo(request);
+    postMessage({ type: 'answer', id: request.id, kind: request.kind, answer, key: request.passage?.key });
   } catch (error) {
     postMessage({ type: 'failure', id: request.id, kind: request.kind, message: String(error) });
   }
