@@ -27,7 +27,7 @@ inline constexpr std::size_t max_passage_bytes = 1 << 20;
 
 struct PassageRequest {
     // Labels separated by blanks (space, tab, line ends) or commas. A label
-    // is any run of other characters; its trailing prime marks (′ ″ ‴ ' ’,
+    // is any run of other characters; its trailing prime marks (′ ″ ‴ ' ’ ׳ ״,
     // in any number) fold into it, so that B′ and B are one element. Must
     // be UTF-8.
     std::string text;

@@ -15,9 +15,11 @@ namespace {
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 
 // U+2032, U+2033, U+2034, the apostrophe and U+2019, which scholars and
-// their keyboards use for the returning half of an element.
-constexpr std::array<std::string_view, 5> prime_marks = {"\xE2\x80\xB2", "\xE2\x80\xB3",
-                                                         "\xE2\x80\xB4", "'", "\xE2\x80\x99"};
+// their keyboards use for the returning half of an element, and the
+// Hebrew geresh and gershayim (U+05F3, U+05F4), which Hebrew keyboards
+// give for a prime.
+constexpr std::array<std::string_view, 7> prime_marks = {
+    "\xE2\x80\xB2", "\xE2\x80\xB3", "\xE2\x80\xB4", "'", "\xE2\x80\x99", "\xD7\xB3", "\xD7\xB4"};
 
 void add(std::vector<PassageFault>& faults, std::string sentence) {
     faults.push_back(PassageFault{PassageField::text, std::move(sentence)});

@@ -62,6 +62,9 @@ const PassageCase passage_cases[] = {
      "A 1-3", "A", {2}, "B", {2}, ""},
     {"Hebrew", "א ב ג ד ג′ ב′ א′", {}, 0,
      "א 1-7; ב 2-6; ג 3-5", "א ב ג", {2, 2, 2}, "", {}, "ד"},
+    // The geresh and gershayim a Hebrew keyboard gives for a prime.
+    {"Hebrew with geresh and gershayim", "א ב ג ד ג׳ ב״ א׳׳", {}, 0,
+     "א 1-7; ב 2-6; ג 3-5", "א ב ג", {2, 2, 2}, "", {}, "ד"},
     {"Greek", "λόγος θεός ἀρχή θεός′ λόγος′", {}, 0,
      "λόγος 1-5; θεός 2-4", "λόγος θεός", {2, 2}, "", {}, "ἀρχή"},
     {"case and accents differ", "a A á a′", {}, 0,

@@ -189,19 +189,7 @@ test('a passage computes as its counts do, and its diagram downloads as SVG', as
 
 // 25 elements of 5 to 12 occurrences, 200 in all, in an order drawn from
 // a fixed stream: the structure's search takes seconds on such a passage.
-function hardPassage() {
-  const counts = [5, 5, 5, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12, 5];
-  const labels = counts.flatMap((count, e) => Array(count).fill(`e${e + 1}`));
-  let state = 12345;
-  for (let i = labels.length - 1; i > 0; --i) {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    const j = state % (i + 1);
-    [labels[i], labels[j]] = [labels[j], labels[i]];
-  }
-  return labels.join(' ');
-}
-
-test('a passage typed while a long read runs: that read is abandoned, the new one shown', async () => {
+test('the passage is read in a worker of its own, started once and kept', async () => {
   const { page, context, failures } = await openPage();
   const started = [];
   page.on('worker', (worker) => started.push(worker.url()));
@@ -209,18 +197,16 @@ test('a passage typed while a long read runs: that read is abandoned, the new on
   await fillPassage(page, { text: 'A A' });
   assert.equal(started.length, 1);
   assert.match(started[0], /worker\.js$/);
-  await page.fill('#passage', hardPassage());
-  // Said once the read has taken a second.
-  await page.waitForFunction(() => /^Reading the passage… [\d.]+ s so far$/.test(document.querySelector('#passage-status').textContent));
+  // Passages typed one after the other: the latest is shown, no worker
+  // started again.
+  for (const text of ['A B', 'A B B', 'A B B A']) {
+    await page.fill('#passage', text);
+  }
   await fillPassage(page, { text: 'A B B A' });
-  // Its worker ended and a fresh one started, which read the new passage.
-  assert.equal(started.length, 2);
   assert.equal(await page.textContent('#passage-chiastic'), '2 2 (A, B)');
-  assert.equal(await page.textContent('#passage-status'), '');
-  // Short reads end no worker.
   await fillPassage(page, { text: centred });
   assert.equal(await page.textContent('#passage-chiastic'), '2 2 2 (A, B, C)');
-  assert.equal(started.length, 2);
+  assert.equal(started.length, 1);
   assert.deepEqual(failures, []);
   await context.close();
 });

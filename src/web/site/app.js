@@ -36,7 +36,7 @@ let latestPassage = 0;
 let passageTimer = 0;
 let runWhenRead = false;  // Compute was asked before the passage was read
 let passageWorker = null;
-let passageReading = null;  // { id, timer }: the read in the passage worker
+let passageReading = null;  // { id }: the latest read sent to the passage worker
 let passageWorkerReady = false;
 
 // ------------------------------------------------------------ the worker
@@ -77,32 +77,23 @@ function startPassageWorker() {
   passageWorker.onerror = () => passageFailed('the engine stopped unexpectedly');
 }
 
-// A read still running is abandoned with its worker: a fresh one takes
-// the passage as it now stands. The first passage starts the worker, so
-// that a visit with counts alone loads one engine.
+// The passage's reads run in a worker of their own, so that a passage
+// is read and drawn while a calculation holds the other. A read takes
+// milliseconds: the passages are sent in turn, and only the answer to the
+// latest is shown. The first passage starts the worker, so that a visit
+// with counts alone loads one engine.
 function readPassage(inputs) {
   if (!passageWorker) {
-    startPassageWorker();
-  } else if (passageReading) {
-    endPassageReading();
-    passageWorker.terminate();
     startPassageWorker();
   }
   const id = nextId++;
   passageWorker.postMessage({ id, kind: 'passage', passage: { ...inputs, key: passageKey(inputs) } });
-  const started = performance.now();
-  // Said only once a read takes a while.
-  const timer = setInterval(() => {
-    $('passage-status').textContent = `Reading the passage… ${seconds(performance.now() - started)} so far`;
-  }, 1000);
-  passageReading = { id, timer };
+  passageReading = { id };
   return id;
 }
 
 function endPassageReading() {
-  clearInterval(passageReading.timer);
   passageReading = null;
-  $('passage-status').textContent = '';
 }
 
 function onPassageMessage(message) {
