@@ -1,4 +1,5 @@
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct DepthCase {
     int steps;            // 0: not checked
     const char* witness;  // the structure found, "left-right" a level, outermost first
 };
+
+// Named by the case in test listings, not by its bytes.
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
 
 const DepthCase depth_cases[] = {
     // The nine-step worked search: level 3 never closes.

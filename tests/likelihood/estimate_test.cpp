@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct EstimateCase {
     double margin;
     double margin_tolerance;  // 0: bit for bit
 };
+
+// Named by the case in test listings, not by its bytes.
+void PrintTo(const EstimateCase& c, std::ostream* out) { *out << c.name; }
 
 // Each case is the first estimate of a fresh run, one row per case.
 // clang-format off

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct FaultCase {
     std::int64_t d;
     std::string faults;  // "field: sentence\n" each
 };
+
+// Named by the case in test listings, not by its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 // A row a case, the faults on the second line.
 // clang-format off

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct PassageCase {
     std::vector<std::int64_t> nonchiastic_counts;
     std::string dropped;
 };
+
+// Named by the case in test listings, not by its bytes.
+void PrintTo(const PassageCase& c, std::ostream* out) { *out << c.name; }
 
 // A row a case, its expectations on the second line.
 // clang-format off
