@@ -50,7 +50,7 @@ const Case cases[] = {
      "chiastic,colour\n2 2,x\nx\"y\n",
      {},
      {"t:1: header: unknown column 'colour' (known: label, chiastic, nonchiastic, r, d, N, M, "
-      "method)",
+      "method, passage, chiastic_labels)",
       "t:3: row: a quote inside an unquoted field (quote the whole field and double the quote)"}},
 };
 
