@@ -88,6 +88,11 @@ struct Passage {
 // The passage read, its structure found or checked, and every fault.
 Passage read_passage(const PassageRequest& request);
 
+// The labels of a list (the chiastic labels a user names), split as a
+// passage's are, by blanks (space, tab, CR, LF) or commas, as written:
+// read_passage folds their primes.
+std::vector<std::string> split_labels(std::string_view text);
+
 // "A 1-7; B 2-6; C 3-5": the structure's levels, outermost first.
 std::string structure_text(const std::vector<StructureLevel>& structure);
 

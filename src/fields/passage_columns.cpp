@@ -8,10 +8,6 @@ constexpr PassageField api_field(PassageColumn column) {
     return column == PassageColumn::passage ? PassageField::text : PassageField::chiastic_labels;
 }
 
-bool separates_labels(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
-}
-
 }  // namespace
 
 std::string_view passage_column_name(PassageColumn column) {
@@ -25,24 +21,6 @@ std::optional<PassageColumn> passage_column_named(std::string_view name) {
         }
     }
     return std::nullopt;
-}
-
-std::vector<std::string> split_labels(std::string_view text) {
-    std::vector<std::string> labels;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (separates_labels(text[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < text.size() && !separates_labels(text[end])) {
-            ++end;
-        }
-        labels.emplace_back(text.substr(at, end - at));
-        at = end;
-    }
-    return labels;
 }
 
 std::string_view structure_from(const PassageSummary& summary) {

@@ -32,10 +32,6 @@ std::optional<PassageColumn> passage_column_named(std::string_view name);
 // A row's passage texts by column; absent where the table has no such column.
 using PassageTexts = std::array<std::optional<std::string_view>, passage_column_count>;
 
-// The labels of a list, separated as a passage's are: by blanks (space,
-// tab, CR, LF) or commas. Their primes are folded by the passage's reader.
-std::vector<std::string> split_labels(std::string_view text);
-
 // What a passage row adds to the row it computes as: the structure its
 // counts stand for and the labels left out.
 struct PassageSummary {

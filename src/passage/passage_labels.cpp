@@ -39,6 +39,24 @@ std::size_t label_holding(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::vector<std::string> split_labels(std::string_view text) {
+    std::vector<std::string> labels;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (is_separator(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !is_separator(text[end])) {
+            ++end;
+        }
+        labels.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return labels;
+}
+
 std::string_view fold_primes(std::string_view label) {
     for (bool folded = true; folded;) {
         folded = false;

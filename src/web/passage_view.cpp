@@ -11,8 +11,6 @@ namespace chiasm::web {
 
 namespace {
 
-bool separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
-
 void write_faults(JsonWriter& json, const std::vector<PassageFault>& faults) {
     json.key("faults");
     json.begin_array();
@@ -115,24 +113,6 @@ void write_passage(JsonWriter& json, const Passage& passage, std::string_view te
 }
 
 }  // namespace
-
-std::vector<std::string> split_labels(std::string_view text) {
-    std::vector<std::string> labels;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (separates(text[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < text.size() && !separates(text[end])) {
-            ++end;
-        }
-        labels.emplace_back(text.substr(at, end - at));
-        at = end;
-    }
-    return labels;
-}
 
 std::string passage_json(std::string_view text, std::string_view chiastic_labels,
                          std::string_view d) {

@@ -11,11 +11,6 @@
 
 namespace chiasm::web {
 
-// The chiastic labels as the page's field gives them: separated by blanks
-// (space, tab, line ends) or commas, as a passage's labels are; primes are
-// left on, for the library folds them.
-std::vector<std::string> split_labels(std::string_view text);
-
 // The passage `text` read with the named `chiastic_labels` (a field's text,
 // empty for the passage's own deepest structure) and `d` (an integer
 // field's text, empty for 0). The answer: {"faults":[{field, sentence}]}

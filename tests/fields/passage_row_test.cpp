@@ -278,12 +278,6 @@ TEST(PassageColumns, NamesAndLabels) {
     EXPECT_EQ(passage_column_named("passage"), PassageColumn::passage);
     EXPECT_EQ(passage_column_named("chiastic_labels"), PassageColumn::chiastic_labels);
     EXPECT_FALSE(passage_column_named("chiastic").has_value());
-    EXPECT_EQ(split_labels(""), std::vector<std::string>{});
-    EXPECT_EQ(split_labels(" ,\t\r\n"), std::vector<std::string>{});
-    EXPECT_EQ(split_labels("A,B\tC\r\nD  E\xE2\x80\xB2,"),
-              (std::vector<std::string>{"A", "B", "C", "D", "E\xE2\x80\xB2"}));
-    EXPECT_EQ(split_labels("\xD7\x90;x \xCE\xB1\x1B"),
-              (std::vector<std::string>{"\xD7\x90;x", "\xCE\xB1\x1B"}));
 }
 
 }  // namespace

@@ -202,5 +202,16 @@ TEST(PassageFieldName, NamesEachField) {
     EXPECT_EQ(passage_field_name(PassageField::d), "d");
 }
 
+// A list of labels split as a passage's are, each as written.
+TEST(SplitLabels, AtBlanksAndCommasAlone) {
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(split_labels(""), Labels{});
+    EXPECT_EQ(split_labels(" ,\t\r\n,"), Labels{});
+    EXPECT_EQ(split_labels("A,B C\tD\r\nE"), (Labels{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(split_labels(",A\xE2\x80\xB2  B'',"), (Labels{"A\xE2\x80\xB2", "B''"}));
+    EXPECT_EQ(split_labels("\xD7\x90;x \xCE\xB1\x1B"), (Labels{"\xD7\x90;x", "\xCE\xB1\x1B"}));
+    EXPECT_EQ(split_labels("ab"), Labels{"ab"});
+}
+
 }  // namespace
 }  // namespace chiasm

@@ -75,15 +75,6 @@ TEST(PassageView, WhatThePageDrawsAndTheCountsItFills) {
     }
 }
 
-TEST(PassageView, LabelsSplitAsAPassagesAre) {
-    using Labels = std::vector<std::string>;
-    EXPECT_EQ(split_labels(""), Labels{});
-    EXPECT_EQ(split_labels(" ,\t\r\n,"), Labels{});
-    EXPECT_EQ(split_labels("A,B C\tD\r\nE"), (Labels{"A", "B", "C", "D", "E"}));
-    EXPECT_EQ(split_labels(",A′  B'',"), (Labels{"A′", "B''"}));
-    EXPECT_EQ(split_labels("ab"), Labels{"ab"});
-}
-
 // ------------------------------------------------------------ faults
 
 struct FaultCase {
