@@ -41,12 +41,14 @@ bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& 
         const std::string_view name = fields::trim_blanks(header.fields[i]);
         std::optional<std::size_t>* column = index.named(name);
         if (column == nullptr) {
-            std::string known = fields::row_field_names();
+            std::string message = where + "header: unknown column " + fields::quoted_excerpt(name) +
+                                  " (known: " + fields::row_field_names();
             for (const PassageColumn passage_column : fields::passage_columns) {
-                known += ", " + std::string(fields::passage_column_name(passage_column));
+                message += ", ";
+                message += fields::passage_column_name(passage_column);
             }
-            visitor.fault(where + "header: unknown column " + fields::quoted_excerpt(name) +
-                          " (known: " + known + ")");
+            message += ")";
+            visitor.fault(message);
             ok = false;
         } else if (*column) {
             visitor.fault(where + "header: column " + fields::quoted_excerpt(name) +
