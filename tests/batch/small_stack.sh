@@ -4,14 +4,14 @@
 # status, and rows that run alone on all cores, side by side and by exact
 # count give what they give without the limit: no large buffer lives on a
 # stack of chiasm-batch.
-# Usage: small_stack.sh BINARY CASES_DIRECTORY
+# Usage: small_stack.sh BINARY CASES_DIRECTORY [STACK_KIB]
 set -u
 binary=$1
 cases=$2
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-stack_kib=64
+stack_kib=${3:-64}
 failed=0
 
 for status_file in "$cases"/*.status; do
