@@ -18,20 +18,13 @@
 #include "batch/batch.h"
 #include "batch/csv_reader.h"
 #include "runtime/usable_cpus.h"
+#include "support/recorded_pieces.h"
 
 namespace {
 
 using namespace chiasm::batch;
 
-class Recording final : public PieceOutput {
-public:
-    int write(int fd, std::string_view piece) override {
-        (fd == 1 ? out : err) += piece;
-        return 0;
-    }
-    std::string out;
-    std::string err;
-};
+using Recording = chiasm::testing::RecordedPieces;
 
 struct Run {
     double seconds = 0.0;

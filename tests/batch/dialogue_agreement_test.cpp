@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/command_output.h"
 
 namespace {
 
@@ -129,18 +130,7 @@ std::string dialogue_answers(const Row& row) {
     return in + "no\n\n";
 }
 
-std::string run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr) << command;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t got;
-         pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, got);
-    }
-    EXPECT_EQ(pipe == nullptr ? -1 : pclose(pipe), 0) << command;
-    return out;
-}
+std::string run(const std::string& command) { return chiasm::testing::command_output(command); }
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

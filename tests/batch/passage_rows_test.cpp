@@ -17,19 +17,12 @@
 
 #include "batch/batch.h"
 #include "batch/csv_reader.h"
+#include "support/recorded_pieces.h"
 
 namespace chiasm::batch {
 namespace {
 
-class Recording final : public PieceOutput {
-public:
-    int write(int fd, std::string_view piece) override {
-        (fd == 1 ? out : err) += piece;
-        return 0;
-    }
-    std::string out;
-    std::string err;
-};
+using Recording = chiasm::testing::RecordedPieces;
 
 const std::vector<std::string> passage_names = {"passage_depth", "structure", "dropped",
                                                 "structure_from"};

@@ -8,19 +8,12 @@
 
 #include "batch/batch.h"
 #include "batch/csv_reader.h"
+#include "support/recorded_pieces.h"
 
 namespace chiasm::batch {
 namespace {
 
-class Recording final : public PieceOutput {
-public:
-    int write(int fd, std::string_view piece) override {
-        (fd == 1 ? out : err) += piece;
-        return 0;
-    }
-    std::string out;
-    std::string err;
-};
+using Recording = chiasm::testing::RecordedPieces;
 
 TEST(RearrangementCap, RowsAboveItRunAsTheCap) {
     BatchOptions options;

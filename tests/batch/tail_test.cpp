@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/csv_reader.h"
+#include "support/command_output.h"
 
 namespace chiasm::batch {
 namespace {
@@ -29,16 +30,7 @@ const Reference references[] = {
 };
 
 std::string output_of(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr) << command;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t got;
-         pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, got);
-    }
-    EXPECT_EQ(pipe == nullptr ? -1 : pclose(pipe), 0) << command;
-    return out;
+    return chiasm::testing::command_output(command);
 }
 
 TEST(Tail, EveryRowsPInsideItsIntervalAndTheTailItself) {
