@@ -19,19 +19,20 @@ ProgressThrottle::ProgressThrottle(const ProgressCallback& callback, std::uint64
 bool ProgressThrottle::tell(std::uint64_t done) {
     told_any_ = true;
     last_told_ = done;
+    bool go_on = true;
+    if (callback_) {
+        try {
+            go_on = callback_(done, total_);
+        } catch (...) {
+            // The callback's own fault, whatever it threw: the work stops,
+            // and nothing is thrown through the engine.
+            go_on = false;
+        }
+    }
+    // Timed from the callback's return, not its call: a callback that is
+    // slow or preempted must still see the interval between its calls.
     told_at_ = Clock::now();
     read_at_ = told_at_;
-    if (!callback_) {
-        return true;
-    }
-    bool go_on = false;
-    try {
-        go_on = callback_(done, total_);
-    } catch (...) {
-        // The callback's own fault, whatever it threw: the work stops, and
-        // nothing is thrown through the engine.
-        go_on = false;
-    }
     if (!go_on) {
         stop_asked_ = true;
     }
