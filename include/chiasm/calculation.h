@@ -159,6 +159,11 @@ struct Result {
     std::uint64_t K = 0;
     std::uint64_t r = 0;
     double L = 0.0;
+    // The p-value of the passage's structure: the chance of one as deep by
+    // chance. For an estimate (K + 1) / (r + 1), the permutation test's
+    // rule, which counts the passage among its rearrangements and so is
+    // never 0; where L is exact (exact or closed), L itself.
+    double p_value = 0.0;
     double L_margin = 0.0;               // sqrt(K) / r; 0 where L is exact
     std::optional<Fraction> L_fraction;  // method exact: K / r in lowest terms
     Interval L_interval;  // Clopper-Pearson at the confidence; [L, L] where L is exact

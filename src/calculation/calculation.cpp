@@ -106,6 +106,11 @@ Answer calculate(const Request& request, const ProgressCallback& progress) {
         if (!compute_L(request, chiasm, checked.facts, result, progress)) {
             return answer;
         }
+        // K + 1 and r + 1 are below 2^53, so the quotient is correctly
+        // rounded.
+        result.p_value = result.method == Method::estimate
+                             ? static_cast<double>(result.K + 1) / static_cast<double>(result.r + 1)
+                             : result.L;
         result.L_interval =
             result.method == Method::estimate
                 ? clopper_pearson(static_cast<std::int64_t>(result.K),

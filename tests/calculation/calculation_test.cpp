@@ -198,6 +198,33 @@ TEST(Calculate, ClosedFormOfASimpleChiasm) {
     EXPECT_EQ(result.threads, 1);
 }
 
+// The p-value: (K + 1) / (r + 1) for an estimate, so never 0 where no
+// rearrangement reached the target; L itself where L is exact.
+TEST(Calculate, PValueByMethod) {
+    const Result road_estimate = computed(road());
+    EXPECT_EQ(road_estimate.p_value, 3411.0 / 10001.0);
+
+    // Ten elements of two as an estimate: L = 1 / 654729075, so 100
+    // rearrangements reach the target none of the time.
+    Request rare;
+    rare.chiastic = std::vector<std::int64_t>(10, 2);
+    rare.method = Method::estimate;
+    rare.r = 100;
+    const Result none = computed(rare);
+    ASSERT_EQ(none.K, 0U);
+    EXPECT_EQ(none.L, 0.0);
+    EXPECT_EQ(none.p_value, 1.0 / 101.0);
+
+    const Result exact = computed(road(Method::exact));
+    EXPECT_EQ(exact.p_value, 29.0 / 84.0);
+
+    rare.method = Method::closed;
+    rare.r.reset();
+    const Result closed = computed(rare);
+    EXPECT_EQ(closed.p_value, closed.L);
+    EXPECT_DOUBLE_EQ(closed.p_value, 1.0 / 654729075.0);
+}
+
 TEST(Calculate, AutomaticChoosesClosedThenExactThenEstimate) {
     Request simple;
     simple.chiastic = {2, 2, 2, 2};

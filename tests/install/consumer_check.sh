@@ -2,8 +2,8 @@
 # Builds the consumer program against an installed chiasm under PREFIX, once
 # with CMake's find_package and once with pkg-config, runs both and compares
 # what each prints with the L and margin lines of the road transcript and
-# the line of its stopped estimate, and the structure and counts of a
-# passage.
+# the line of its stopped estimate, the structure and counts of a
+# passage, and a corpus's summary.
 # Usage: consumer_check.sh PREFIX LIBDIR CXX SOURCE_DIR WORK_DIR
 set -u
 prefix=$1
@@ -18,6 +18,7 @@ expected="$work/expected"
 grep -A1 '^Reordering likelihood L' "$source_dir/tests/transcripts/road.out" >"$expected"
 printf 'Stopped after 2 reports: cancelled\r\n' >>"$expected"
 printf 'Passage A 1-7; B 2-6; C 3-5: 2 2 2\r\n' >>"$expected"
+printf 'Corpus: expected 1 [0.75, 1.25], both 0.25 [0.125, 0.375]; Holm 0.04 0.02\r\n' >>"$expected"
 
 failed=0
 compare() {  # HOW PROGRAM

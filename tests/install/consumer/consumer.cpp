@@ -3,12 +3,13 @@
 // nonchiastic, r = 10000, seed 1) estimated with a progress callback,
 // L and its margin printed as the dialogue prints them, and then a long
 // estimate stopped at its first report; last, a passage read into its
-// structure and counts.
+// structure and counts, and a corpus of two chiasms summed up.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <chiasm/calculation.h>
+#include <chiasm/corpus.h>
 #include <chiasm/passage.h>
 
 namespace {
@@ -72,5 +73,15 @@ int main() {
         std::printf(" %lld", static_cast<long long>(count));
     }
     std::printf("\r\n");
+
+    // Two chiasms of a corpus: how many structures chance gives, and two
+    // p-values adjusted for their number.
+    const chiasm::CorpusSummary corpus =
+        chiasm::summarize_corpus({{0.5, {0.25, 0.75}}, {0.5, {0.5, 0.5}}});
+    const std::vector<double> holm = chiasm::holm_adjusted({0.04, 0.01});
+    std::printf("Corpus: expected %g [%g, %g], both %g [%g, %g]; Holm %g %g\r\n",
+                corpus.expected, corpus.expected_interval.low, corpus.expected_interval.high,
+                corpus.at_least[2], corpus.at_least_interval[2].low,
+                corpus.at_least_interval[2].high, holm[0], holm[1]);
     return 0;
 }
