@@ -102,10 +102,11 @@ ParsedCommand parse_command(int argc, char** argv) {
     std::string format = "csv";
     app.add_option("--format", format, "output: csv (default), jsonl or table")
         ->check(CLI::IsMember({"csv", "jsonl", "table"}));
-    CLI::Option* const given_output = app.add_option("-o,--output", options.output_file,
-                   "write the output to FILE instead, replacing it only once every row is "
-                   "written")
-        ->type_name("FILE");
+    CLI::Option* const given_output =
+        app.add_option("-o,--output", options.output_file,
+                       "write the output to FILE instead, replacing it only once every row is "
+                       "written")
+            ->type_name("FILE");
     app.add_option("--confidence", settings.confidence,
                    "confidence of the intervals, strictly between 0 and 1 (default 0.95)");
     app.add_option("--seed", settings.seed,

@@ -28,8 +28,8 @@ private:
 }  // namespace
 
 bool wrote_every_row(int status) {
-    return status != status_bad_input && status != status_usage &&
-           status != status_output_failed && status != status_no_memory;
+    return status != status_bad_input && status != status_usage && status != status_output_failed &&
+           status != status_no_memory;
 }
 
 int run_into_file(const std::string& path, PieceOutput& others,
@@ -38,8 +38,8 @@ int run_into_file(const std::string& path, PieceOutput& others,
     const std::string name = fields::escape_controls(path);
     ReplacingFile file(path);
     if (file.error() != 0) {
-        others.write(2, "chiasm-batch: " + name + ": " + ReplacingFile::describe(file.error()) +
-                            "\n");
+        others.write(2,
+                     "chiasm-batch: " + name + ": " + ReplacingFile::describe(file.error()) + "\n");
         return status_output_failed;
     }
     FilePieces pieces(file, others, name);

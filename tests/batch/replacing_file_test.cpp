@@ -314,8 +314,8 @@ TEST(RunIntoFile, AFileThatCannotBeMadeIsReportedBeforeTheRun) {
     });
     EXPECT_EQ(status, status_output_failed);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(others.err, "chiasm-batch: " + (folder / "missing/out.csv") +
-                              ": No such file or directory\n");
+    EXPECT_EQ(others.err,
+              "chiasm-batch: " + (folder / "missing/out.csv") + ": No such file or directory\n");
 }
 
 }  // namespace
