@@ -71,8 +71,10 @@ Target find_target(std::string path) {
             target.error = ENAMETOOLONG;
             return target;
         }
-        const std::string named(link, static_cast<std::size_t>(size));
-        path = !named.empty() && named.front() == '/' ? named : folder_of(path) + named;
+        // A relative link is read from the link's own folder.
+        std::string next = size > 0 && link[0] == '/' ? std::string() : folder_of(path);
+        next.append(link, static_cast<std::size_t>(size));
+        path = std::move(next);
     }
     target.error = ELOOP;
     return target;
@@ -118,7 +120,11 @@ void ReplacingFile::open_temporary() {
     // an old file's is set below, past the umask.
     const mode_t created = target.exists ? S_IRUSR | S_IWUSR : 0666;
     for (int tries = 0; tries < most_name_tries; ++tries) {
-        const std::string candidate = folder + "." + name + ".chiasm-batch-" + random_suffix();
+        std::string candidate = folder;
+        candidate += '.';
+        candidate += name;
+        candidate += ".chiasm-batch-";
+        candidate += random_suffix();
         const EndingSignalsHeld held;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
         if (fd < 0) {
@@ -129,7 +135,7 @@ void ReplacingFile::open_temporary() {
             return;
         }
         fd_ = fd;
-        temporary_ = candidate;
+        temporary_ = std::move(candidate);
         slot_ = keep_for_removal(temporary_);
         if (slot_ < 0) {
             discard();
