@@ -142,6 +142,19 @@ void ReplacingFile::open_temporary() {
             error_ = EMFILE;
             return;
         }
+        // Never one of descriptors 0, 1, 2 that the program was started
+        // without: what is written to them must not land in the file.
+        if (fd_ <= 2) {
+            const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+            const int failed = moved < 0 ? errno : 0;
+            ::close(fd_);
+            fd_ = moved;
+            if (failed != 0) {
+                discard();
+                error_ = failed;
+                return;
+            }
+        }
         break;
     }
     if (fd_ < 0) {

@@ -48,6 +48,12 @@ cmp -s "$work/new/out.csv" "$work/expected.csv" || fail "new file: not the rows 
 [ ! -s "$work/out" ] || fail "new file: standard output written"
 [ "$(stat -c %a "$work/new/out.csv")" = 640 ] || fail "new file: mode $(stat -c %a "$work/new/out.csv")"
 expect_names "new file" "$work/new" out.csv
+# Started without standard error, the program's file is not descriptor 2:
+# the progress line written there does not land in it.
+"$binary" -o "$work/new/closed.csv" --progress always "$work/small.csv" 2>&-
+[ "$?" -eq 0 ] || fail "standard error closed: status not 0"
+cmp -s "$work/new/closed.csv" "$work/expected.csv" || fail "standard error closed: not the rows alone"
+rm "$work/new/closed.csv"
 
 # Over an old file: its mode kept. The input itself may be the output: it
 # is read whole before anything is written.
