@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/output_file.h"
 #include "batch/output_format.h"
 #include "batch/row_runner.h"
+#include "batch/signal_cleanup.h"
 #include "batch/table_check.h"
 #include "console/descriptor_output.h"
 #include "fields/utf8.h"
@@ -25,7 +27,13 @@ constexpr std::size_t fault_piece_bytes = std::size_t{1} << 16;
 
 class DescriptorPieces final : public PieceOutput {
 public:
-    int write(int fd, std::string_view piece) override { return write_piece(fd, piece); }
+    int write(int fd, std::string_view piece) override {
+        const int error = write_piece(fd, piece);
+        if (fd == 1) {
+            end_if_closed_pipe(error);
+        }
+        return error;
+    }
 };
 
 // Both descriptors one terminal: the same character device.
@@ -202,7 +210,7 @@ public:
         }
         if (error != 0) {
             progress_.finish();
-            output_.write(2, output_refused(error));
+            output_.write(2, output_refused(output_.output_name(), error));
             status = status_output_failed;
             return false;
         }
@@ -282,8 +290,9 @@ int run_batch(int argc, char** argv) {
         return command.status;
     }
     BatchOptions options = *command.options;
+    const bool into_file = !options.output_file.empty();
     // Into files and pipes every byte stays as it is.
-    options.output.escape_labels = ::isatty(1) == 1;
+    options.output.escape_labels = !into_file && ::isatty(1) == 1;
     std::vector<InputText> inputs;
     if (!options.single) {
         std::vector<std::string> files = options.files;
@@ -297,8 +306,13 @@ int run_batch(int argc, char** argv) {
     ProgressDisplay display;
     display.shown = options.progress == ProgressMode::always ||
                     (options.progress == ProgressMode::automatic && ::isatty(2) == 1);
-    display.shares_output = same_terminal(1, 2);
+    display.shares_output = !into_file && same_terminal(1, 2);
     DescriptorPieces output;
+    if (into_file) {
+        return run_into_file(options.output_file, output, [&](PieceOutput& file) {
+            return run_checked(options, inputs, usable_cpu_count(), display, file);
+        });
+    }
     return run_checked(options, inputs, usable_cpu_count(), display, output);
 }
 

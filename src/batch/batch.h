@@ -17,6 +17,8 @@ namespace chiasm::batch {
 class PieceOutput {
 public:
     virtual int write(int fd, std::string_view piece) = 0;
+    // What standard output is called in the report of a refused write.
+    virtual std::string_view output_name() const { return "standard output"; }
 
 protected:
     ~PieceOutput() = default;

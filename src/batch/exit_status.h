@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace chiasm::batch {
 
@@ -12,10 +13,11 @@ inline constexpr int status_usage = 2;
 inline constexpr int status_output_failed = 3;
 inline constexpr int status_no_memory = 4;
 
-// The line for standard error when standard output refused a write with
-// `error` (an errno value).
-inline std::string output_refused(int error) {
-    return std::string("chiasm-batch: standard output: ") + std::strerror(error) + "\n";
+// The line for standard error when `output` (standard output, or the
+// file of --output) refused a write with `error` (an errno value).
+inline std::string output_refused(std::string_view output, int error) {
+    return "chiasm-batch: " + std::string(output) + ": " + std::strerror(error) + "\n";
 }
+inline std::string output_refused(int error) { return output_refused("standard output", error); }
 
 }  // namespace chiasm::batch

@@ -12,7 +12,8 @@
 #include "console/descriptor_output.h"
 
 int main(int argc, char** argv) {
-    // A closed pipe is reported as a failed write, not a silent death.
+    // A closed pipe is seen as a refused write, where the temporaries of
+    // --output can be removed before the program dies of SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     try {
         return chiasm::batch::run_batch(argc, argv);

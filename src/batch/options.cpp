@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "batch/exit_status.h"
+#include "batch/signal_cleanup.h"
 #include "console/descriptor_output.h"
 #include "fields/utf8.h"
 
@@ -14,6 +15,7 @@ namespace {
 // reported as any other.
 ParsedCommand printed(const std::string& text) {
     if (const int error = write_piece(1, text); error != 0) {
+        end_if_closed_pipe(error);
         write_piece(2, output_refused(error));
         return ParsedCommand{std::nullopt, status_output_failed};
     }
@@ -100,6 +102,11 @@ ParsedCommand parse_command(int argc, char** argv) {
     std::string format = "csv";
     app.add_option("--format", format, "output: csv (default), jsonl or table")
         ->check(CLI::IsMember({"csv", "jsonl", "table"}));
+    CLI::Option* const given_output =
+        app.add_option("-o,--output", options.output_file,
+                       "write the output to FILE instead, replacing it only once every row is "
+                       "written")
+            ->type_name("FILE");
     app.add_option("--confidence", settings.confidence,
                    "confidence of the intervals, strictly between 0 and 1 (default 0.95)");
     app.add_option("--seed", settings.seed,
@@ -165,6 +172,9 @@ ParsedCommand parse_command(int argc, char** argv) {
             options.single = true;
             options.single_passage[c] = passage[c];
         }
+    }
+    if (given_output->count() > 0 && options.output_file.empty()) {
+        return usage_error("chiasm-batch: --output: an empty file name\n");
     }
     if (options.single && !options.files.empty()) {
         return usage_error("chiasm-batch: give a table or one chiasm by options, not both\n");

@@ -23,6 +23,7 @@ using SinglePassage = std::array<std::optional<std::string>, fields::passage_col
 
 struct BatchOptions {
     std::vector<std::string> files;  // empty: standard input; "-" is standard input too
+    std::string output_file;         // --output; empty: standard output
     OutputSettings output;
     // What every row's request takes from the command line: the seed, the
     // threads, the confidence, the exact limit, the depth distribution.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A refused write to standard output is reported on standard error with
-# status 3, never taken for success: a full device, a closed descriptor,
-# and a pipe whose reader has gone; the rows of a table, and the texts of
-# --help and --version alike.
+# status 3, never taken for success: a full device and a closed descriptor;
+# the rows of a table, and the texts of --help and --version alike. A pipe
+# whose reader has gone ends the program quietly, of SIGPIPE (status 141),
+# as the shell expects of a pipeline's writer, also where it was started
+# with SIGPIPE ignored.
 # Usage: stdout_failures.sh BINARY [keep-closed]
 # "keep-closed" leaves out the closed descriptor: a coverage build's profile
 # runtime opens its file at start-up and is given descriptor 1 then.
@@ -40,8 +42,33 @@ for run in "$work/small.csv" --help --version; do
     fi
 done
 
+sigpipe_status=$((128 + $(kill -l PIPE)))
+expect_quiet() {  # NAME STATUS ERR_FILE
+    if [ "$2" -ne "$sigpipe_status" ] || [ -s "$3" ]; then
+        echo "$1: status $2 (not $sigpipe_status), standard error:"
+        cat "$3"
+        failed=1
+    fi
+}
+
 # 20,000 rows are far more than a pipe holds; the reader takes one line.
 table 20000 >"$work/large.csv"
-"$binary" "$work/large.csv" 2>"$work/err" | head -n 1 >/dev/null
-expect "closed pipe" "${PIPESTATUS[0]}" "$work/err" "chiasm-batch: standard output: Broken pipe"
+"$binary" "$work/large.csv" 2>"$work/err" | head -n 1 >"$work/first"
+expect_quiet "closed pipe" "${PIPESTATUS[0]}" "$work/err"
+[ "$(wc -l <"$work/first")" -eq 1 ] || { echo "closed pipe: not one line read"; failed=1; }
+
+# A pipe that nobody reads, made without a race: open both ends of a FIFO
+# through one read-write descriptor, take a second write end, then close the
+# only reader. Every run's first write meets it.
+mkfifo "$work/pipe"
+exec 3<>"$work/pipe"
+exec 4>"$work/pipe"
+exec 3<&-
+for run in "$work/small.csv" --help --version; do
+    "$binary" "$run" >&4 2>"$work/err"
+    expect_quiet "$run to a pipe without a reader" $? "$work/err"
+    (trap '' PIPE && exec "$binary" "$run" >&4 2>"$work/err")
+    expect_quiet "$run to a pipe without a reader, SIGPIPE ignored" $? "$work/err"
+done
+exec 4>&-
 exit "$failed"
