@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,10 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/corpus_output.h"
+#include "batch/held_rows.h"
 #include "batch/output_file.h"
 #include "batch/output_format.h"
+#include "batch/replacing_file.h"
 #include "batch/row_runner.h"
 #include "batch/signal_cleanup.h"
+#include "chiasm/corpus.h"
 #include "batch/table_check.h"
 #include "console/descriptor_output.h"
 #include "fields/utf8.h"
@@ -78,11 +84,26 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
             visitor.passage_column();
         }
         fields::CheckedRow row = fields::check_row(texts, passage, options.settings);
-        if (row.faults.empty() && !visitor.passed(0, row)) {
+        std::vector<std::string> extra;
+        if (row.faults.empty() && !visitor.passed(0, row, extra)) {
             return false;
         }
         for (const fields::RowFault& fault : row.faults) {
             visitor.fault(fault_message(where, fault));
+        }
+        if (!row.faults.empty()) {
+            FailedRow failed;
+            failed.messages = row.faults.size();
+            for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+                failed.cells.fields[f] = options.single_fields[f].value_or("");
+            }
+            for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
+                failed.cells.passage[c] = options.single_passage[c].value_or("");
+            }
+            failed.status = fault_status(row.faults);
+            if (!visitor.failed(0, failed)) {
+                return false;
+            }
         }
         return visitor.end();
     }
@@ -92,7 +113,7 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
         visitor.begin(source);
         if (!input.error.empty()) {
             visitor.fault(source + ": cannot be read: " + input.error);
-        } else if (!check_table(input.text, source, options.settings, visitor)) {
+        } else if (!check_table(input.text, source, options.settings, visitor, options.method)) {
             return false;
         }
         if (!visitor.end()) {
@@ -117,23 +138,111 @@ std::uint64_t work_units(const Request& request, const Facts& facts) {
     return 1;
 }
 
+// A row as the writer keeps it, from a row that passed.
+BatchRow kept_row(std::int64_t line, fields::CheckedRow& row, std::vector<std::string>& extra) {
+    BatchRow kept;
+    kept.line = line;
+    kept.label = std::move(row.row.label);
+    kept.request = std::move(row.row.request);
+    kept.passage = std::move(row.row.passage);
+    kept.extra = std::move(extra);
+    return kept;
+}
+
+// ... and from a row set apart.
+BatchRow failed_row(std::int64_t line, FailedRow& row) {
+    BatchRow kept;
+    kept.line = line;
+    kept.label = row.cells.fields[fields::index_of(fields::RowField::label)];
+    kept.failure = std::move(row.status);
+    kept.cells = std::move(row.cells);
+    kept.extra = std::move(row.extra);
+    return kept;
+}
+
+// The summary's file, whole or not at all; the line for standard error
+// where it could not be written, else nothing.
+std::string write_summary(const std::string& path, const std::string& text) {
+    ReplacingFile file(path);
+    int error = file.error();
+    if (error == 0) {
+        error = file.write(text);
+    }
+    if (error == 0) {
+        error = file.commit();
+    } else {
+        file.discard();
+    }
+    if (error == 0) {
+        return {};
+    }
+    return "chiasm-batch: " + fields::escape_controls(path) + ": " +
+           ReplacingFile::describe(error) + "\n";
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) {
+        out += out.empty() ? "" : ", ";
+        out += fields::quoted_excerpt(name);
+    }
+    return out.empty() ? "none" : out;
+}
+
 // The first pass: what the output needs before any row is computed (the
-// rows, their work, the table's widths), and every fault, written as found.
+// rows, their work, the table's widths, the columns passed through), and
+// every fault, written as found.
 class TableSummary final : public InputVisitor {
 public:
     TableSummary(bool table, PieceOutput& output) : table_(table), output_(output) {}
 
-    void begin(std::string_view) override {}
+    void begin(std::string_view source) override {
+        source_ = source;
+        header_seen_ = false;
+    }
     bool end() override { return true; }
-    bool passed(std::int64_t /*line*/, fields::CheckedRow& row) override {
+    bool header(const std::vector<ExtraColumn>& extra) override {
+        header_seen_ = true;
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> after;
+        for (const ExtraColumn& column : extra) {
+            names.push_back(column.name);
+            after.push_back(column.after);
+        }
+        if (!first_header_) {
+            first_header_ = true;
+            extra_names = names;
+            extra_after = after;
+            for (const std::string& name : names) {
+                widths.extra.push_back(fields::display_width(
+                    fields::cut_to_columns(fields::escape_controls(name), table_extra_columns)));
+            }
+        } else if (names != extra_names) {
+            // One output has one set of columns.
+            fault(source_ + ": header: the columns passed through, " + joined_names(names) +
+                  ", are not the first table's, " + joined_names(extra_names));
+            ++table_faults;
+        }
+        return true;
+    }
+    bool passed(std::int64_t line, fields::CheckedRow& row,
+                std::vector<std::string>& extra) override {
         ++rows;
         const std::uint64_t units = work_units(row.row.request, row.facts);
         work += static_cast<double>(units);
         if (table_) {
             // K and r: at most the rearrangements or the arrangements; none
             // for the closed form.
-            fit_table_row(widths, row.row.label, row.row.request, row.row.passage,
+            fit_table_row(widths, kept_row(line, row, extra),
                           row.facts.method == Method::closed ? 0 : units);
+        }
+        return true;
+    }
+    bool failed(std::int64_t line, FailedRow& row) override {
+        ++failed_rows;
+        row_messages += row.messages;
+        if (table_) {
+            fit_table_row(widths, failed_row(line, row), 0);
         }
         return true;
     }
@@ -153,20 +262,33 @@ public:
         }
     }
 
+    // Faults of no row: a file that cannot be read, a header that does not
+    // map. They refuse the run, --keep-going or not.
+    std::size_t table_level_faults() const { return faults - row_messages; }
+
     std::size_t rows = 0;
+    std::size_t failed_rows = 0;
     std::size_t faults = 0;
+    std::size_t row_messages = 0;
+    std::size_t table_faults = 0;
     double work = 0.0;
     bool passage_columns = false;  // some input has a passage column
     TableWidths widths;
+    std::vector<std::string> extra_names;
+    std::vector<std::vector<std::string>> extra_after;
 
 private:
     bool table_;
     PieceOutput& output_;
     std::string report_;
+    std::string source_;
+    bool header_seen_ = false;
+    bool first_header_ = false;
 };
 
 // The second pass: the rows read again, computed a group at a time and
-// written in input order.
+// written in input order; with --adjust held until every row's p-value is
+// known.
 class RowWriter final : public InputVisitor {
 public:
     RowWriter(const BatchOptions& options, int threads, const RowFormatter& formatter,
@@ -181,19 +303,21 @@ public:
 
     void begin(std::string_view source) override { source_ = source; }
     bool end() override { return run(); }
-    bool passed(std::int64_t line, fields::CheckedRow& row) override {
-        BatchRow& kept = rows_.emplace_back();
-        kept.line = line;
-        kept.label = std::move(row.row.label);
-        kept.request = std::move(row.row.request);
-        kept.passage = std::move(row.row.passage);
+    bool passed(std::int64_t line, fields::CheckedRow& row,
+                std::vector<std::string>& extra) override {
+        BatchRow& kept = rows_.emplace_back(kept_row(line, row, extra));
         const std::int64_t cap = options_.rearrangement_cap;
         if (cap > 0 && kept.request.r && *kept.request.r > cap) {
             kept.request.r = cap;
         }
         return rows_.size() < group_ || run();
     }
-    // The first pass found none in the same inputs.
+    bool failed(std::int64_t line, FailedRow& row) override {
+        rows_.push_back(failed_row(line, row));
+        ++failed_rows;
+        return rows_.size() < group_ || run();
+    }
+    // The first pass found them in the same inputs.
     void fault(const std::string&) override {}
 
     // Writes `piece` to standard output; false when it was refused.
@@ -217,18 +341,37 @@ public:
         return true;
     }
 
+    // With --adjust: the rows held, written now with their adjusted
+    // p-values. False when that failed.
+    bool write_held();
+
     int status = 0;
+    std::size_t failed_rows = 0;  // set apart, or not computed
+    // Of every computed row, in order: what the summary and the adjustment
+    // take.
+    std::vector<double> L, L_low, L_high;
+    std::vector<std::optional<double>> p_values;
 
 private:
     bool run() {
         run_rows(rows_, threads_, progress_, outcomes_);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const Status computed = outcomes_[i].answer.result.status;
-            if (computed != Status::done) {
-                not_computed(rows_[i], computed);
-                return false;
+            BatchRow& row = rows_[i];
+            const Result& result = outcomes_[i].answer.result;
+            if (!row.failure && result.status != Status::done) {
+                not_computed(row, result.status);
+                if (!options_.keep_going) {
+                    return false;
+                }
+                row.failure = std::string(not_computed_status(result.status));
+                ++failed_rows;
             }
-            if (!write(formatter_.row(rows_[i], outcomes_[i]))) {
+            if (!row.failure) {
+                L.push_back(result.L);
+                L_low.push_back(result.L_interval.low);
+                L_high.push_back(result.L_interval.high);
+            }
+            if (!hold(row, outcomes_[i])) {
                 return false;
             }
         }
@@ -237,13 +380,35 @@ private:
         return true;
     }
 
+    // The row written, or held for its adjusted p-value.
+    bool hold(const BatchRow& row, const RowOutcome& outcome) {
+        if (!options_.output.adjusted) {
+            return write(formatter_.row(row, outcome));
+        }
+        p_values.push_back(row.failure ? std::nullopt
+                                       : std::optional<double>(outcome.answer.result.p_value));
+        RowPieces pieces = formatter_.pieces(row, outcome);
+        if (const int error = held_.append(pieces.head, pieces.tail); error != 0) {
+            progress_.finish();
+            output_.write(2, held_refused(error));
+            status = status_output_failed;
+            return false;
+        }
+        return true;
+    }
+
+    static std::string_view not_computed_status(Status computed) {
+        return computed == Status::cancelled ? "the calculation was cancelled"
+                                             : "no memory for the working storage";
+    }
+
     void not_computed(const BatchRow& row, Status computed) {
-        progress_.finish();
-        output_.write(
-            2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) +
-                   (computed == Status::cancelled ? ": the calculation was cancelled\n"
-                                                  : ": no memory for the working storage\n"));
-        status = status_no_memory;
+        if (!options_.keep_going) {
+            progress_.finish();
+            status = status_no_memory;
+        }
+        output_.write(2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) + ": " +
+                             std::string(not_computed_status(computed)) + "\n");
     }
 
     const BatchOptions& options_;
@@ -256,7 +421,36 @@ private:
     std::string source_;
     std::vector<BatchRow> rows_;
     std::vector<RowOutcome> outcomes_;
+    HeldRows held_;
 };
+
+bool RowWriter::write_held() {
+    std::vector<double> computed;
+    for (const std::optional<double>& p : p_values) {
+        if (p) {
+            computed.push_back(*p);
+        }
+    }
+    const std::vector<double> adjusted = options_.adjustment == Adjustment::holm
+                                             ? holm_adjusted(computed)
+                                             : bh_adjusted(computed);
+    std::size_t next = 0;
+    std::string head;
+    std::string tail;
+    for (const std::optional<double>& p : p_values) {
+        if (const int error = held_.next(head, tail); error != 0) {
+            output_.write(2, held_refused(error));
+            status = status_output_failed;
+            return false;
+        }
+        const std::optional<double> value =
+            p ? std::optional<double>(adjusted[next++]) : std::nullopt;
+        if (!write(head + formatter_.adjusted(value) + tail)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -267,20 +461,40 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
     TableSummary summary(options.output.format == Format::table, output);
     visit_inputs(options, inputs, summary);
     summary.flush();
-    if (summary.faults > 0) {
+    if (summary.faults > 0 && (!options.keep_going || summary.table_level_faults() > 0)) {
         return status_bad_input;
     }
 
     Progress progress(display.shown, summary.rows, summary.work);
     OutputSettings output_settings = options.output;
     output_settings.passage_columns = summary.passage_columns;
+    place_extra_columns(output_settings, summary.extra_names, summary.extra_after);
     const RowFormatter formatter(output_settings, summary.widths);
-    RowWriter writer(options, threads, formatter, progress, display.shown && display.shares_output,
-                     output);
-    if (writer.write(formatter.header())) {
-        visit_inputs(options, inputs, writer);
-    }
+    BatchOptions run_options = options;
+    run_options.output = output_settings;
+    RowWriter writer(run_options, threads, formatter, progress,
+                     display.shown && display.shares_output, output);
+    const bool written = writer.write(formatter.header()) &&
+                         visit_inputs(run_options, inputs, writer) &&
+                         (!output_settings.adjusted || writer.write_held());
     progress.finish();
+    if (written && options.summary) {
+        const CorpusFigures figures =
+            corpus_figures(writer.L, writer.L_low, writer.L_high, writer.failed_rows);
+        if (options.summary_file.empty()) {
+            if (!writer.write(corpus_after_rows(figures, output_settings))) {
+                return writer.status;
+            }
+        } else if (const std::string refused =
+                       write_summary(options.summary_file, corpus_csv(figures, output_settings));
+                   !refused.empty()) {
+            output.write(2, refused);
+            return status_output_failed;
+        }
+    }
+    if (writer.status == 0 && writer.failed_rows > 0) {
+        return status_rows_failed;
+    }
     return writer.status;
 }
 

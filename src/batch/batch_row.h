@@ -2,21 +2,28 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "chiasm/calculation.h"
 #include "fields/passage_columns.h"
+#include "fields/row_values.h"
 
 namespace chiasm::batch {
 
 struct BatchRow {
     std::int64_t line = 0;  // in its source, for messages
     std::string label;
-    Request request;  // checked: it has no fault
+    Request request;  // checked: it has no fault, unless the row failed
     // Described by a passage: what it adds to the output.
     std::optional<fields::PassageSummary> passage;
+    // The cells of the columns the program does not know, passed through.
+    std::vector<std::string> extra;
+    // A row set apart (with --keep-going): its faults, and its cells as
+    // given; it is not computed.
+    std::optional<std::string> failure;
+    fields::RowCells cells;
 };
 
 struct RowOutcome {

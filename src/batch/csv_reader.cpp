@@ -10,9 +10,11 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 constexpr std::string_view field_too_long =
     "a field of more than 1048576 bytes (1 MiB, the most a field may hold)";
-constexpr std::string_view too_many_fields = "more than 64 fields (a table has at most 8 columns)";
+constexpr std::string_view too_many_fields =
+    "more than 128 fields (the most a record may have, a result table's columns and those "
+    "passed through)";
 constexpr std::string_view not_closed = "a quoted field is not closed before the end of the input";
-static_assert(max_field_bytes == 1048576 && max_record_fields == 64, "the messages name them");
+static_assert(max_field_bytes == 1048576 && max_record_fields == 128, "the messages name them");
 
 }  // namespace
 

@@ -16,8 +16,9 @@ namespace chiasm::batch {
 // longer field is refused as soon as it passes this, and nothing longer is
 // ever copied.
 inline constexpr std::size_t max_field_bytes = std::size_t{1} << 20;  // 1 MiB
-// The most fields a record may have; a table has at most 10 columns.
-inline constexpr std::size_t max_record_fields = 64;
+// The most fields a record may have: a result table read back has some 30
+// columns of its own beside those passed through.
+inline constexpr std::size_t max_record_fields = 128;
 
 struct CsvRecord {
     std::int64_t line = 0;  // where the record starts, from 1

@@ -12,6 +12,9 @@ inline constexpr int status_bad_input = 1;
 inline constexpr int status_usage = 2;
 inline constexpr int status_output_failed = 3;
 inline constexpr int status_no_memory = 4;
+// With --keep-going: every row was written, but some were set apart (their
+// status says why).
+inline constexpr int status_rows_failed = 5;
 
 // The line for standard error when `output` (standard output, or the
 // file of --output) refused a write with `error` (an errno value).

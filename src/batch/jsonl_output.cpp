@@ -78,8 +78,8 @@ std::string json_labels(const std::string& joined, bool escape_labels) {
 
 }  // namespace
 
-std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome,
-                      const OutputSettings& settings) {
+RowPieces jsonl_row(const BatchRow& row, const RowOutcome& outcome,
+                    const OutputSettings& settings) {
     using fields::ValueKind;
     const bool escape_labels = settings.escape_labels;
     std::string out = "{";
@@ -122,7 +122,7 @@ std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome,
             break;
         }
     }
-    return out + "}\n";
+    return RowPieces{std::move(out), "}\n"};
 }
 
 }  // namespace chiasm::batch

@@ -5,6 +5,8 @@
 #include "batch/exit_status.h"
 #include "batch/signal_cleanup.h"
 #include "console/descriptor_output.h"
+#include "fields/integer_text.h"
+#include "fields/row_request.h"
 #include "fields/utf8.h"
 
 namespace chiasm::batch {
@@ -70,7 +72,8 @@ constexpr SingleOption single_options[] = {
     {fields::RowField::d, "-d,--duplicate-levels", "d, the duplicate levels (default 0)"},
     {fields::RowField::N, "-N,--opportunities", "N, the chiastic opportunities"},
     {fields::RowField::M, "-M,--chiastic-opportunities", "M, those of them that are chiastic"},
-    {fields::RowField::method, "--method", "auto, estimate, exact or closed"},
+    {fields::RowField::method, "--method",
+     "auto, estimate, exact or closed (for a table: of the rows whose method is empty)"},
 };
 static_assert(std::size(single_options) == fields::row_field_count, "an option for every field");
 
@@ -126,6 +129,19 @@ ParsedCommand parse_command(int argc, char** argv) {
                    "counting on the threads at hand)");
     app.add_option("--threads", settings.threads,
                    "most threads of the run and of any row (default 0: the usable CPUs)");
+    app.add_flag("--keep-going", options.keep_going,
+                 "compute every sound row; a row that fails gets its faults in the status column "
+                 "(exit status 5) instead of the table refused whole");
+    std::string adjustment = "none";
+    app.add_option("--adjust", adjustment,
+                   "add p_adjusted: the p-values adjusted across the rows by Holm's step-down or "
+                   "Benjamini-Hochberg")
+        ->check(CLI::IsMember({"holm", "bh"}));
+    app.add_flag("--summary", options.summary,
+                 "after the rows: the expected number of chance structures and the probability "
+                 "that at least k arise by chance (jsonl, table; csv needs --summary-file)");
+    app.add_option("--summary-file", options.summary_file,
+                   "write the summary as CSV into this file instead (implies --summary)");
 
     std::array<std::string, fields::row_field_count> single;
     std::array<CLI::Option*, fields::row_field_count> given{};
@@ -161,7 +177,24 @@ ParsedCommand parse_command(int argc, char** argv) {
     if (const std::string faults = settings_faults(settings); !faults.empty()) {
         return usage_error(faults);
     }
+    options.adjustment = adjustment == "holm" ? Adjustment::holm
+                         : adjustment == "bh" ? Adjustment::bh
+                                              : Adjustment::none;
+    options.output.adjusted = options.adjustment != Adjustment::none;
+    options.output.seed = settings.seed;
+    options.output.confidence = settings.confidence;
+    options.summary = options.summary || !options.summary_file.empty();
+    if (options.summary && options.summary_file.empty() &&
+        options.output.format == Format::csv) {
+        return usage_error(
+            "chiasm-batch: --summary: the CSV rows fill standard output; name a file for the "
+            "summary with --summary-file FILE\n");
+    }
+    const std::size_t method_field = fields::index_of(fields::RowField::method);
     for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+        if (f == method_field) {
+            continue;  // a table's as well as one chiasm's
+        }
         if (given[f]->count() > 0) {
             options.single = true;
             options.single_fields[f] = single[f];
@@ -175,6 +208,17 @@ ParsedCommand parse_command(int argc, char** argv) {
     }
     if (given_output->count() > 0 && options.output_file.empty()) {
         return usage_error("chiasm-batch: --output: an empty file name\n");
+    }
+    if (given[method_field]->count() > 0) {
+        if (options.single) {
+            options.single_fields[method_field] = single[method_field];
+        } else if (!method_named(fields::trim_blanks(single[method_field]))) {
+            return usage_error("chiasm-batch: --method: " +
+                               fields::quoted_excerpt(single[method_field]) + " is not " +
+                               fields::method_names() + "\n");
+        } else {
+            options.method = single[method_field];
+        }
     }
     if (options.single && !options.files.empty()) {
         return usage_error("chiasm-batch: give a table or one chiasm by options, not both\n");

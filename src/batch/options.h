@@ -16,6 +16,9 @@ namespace chiasm::batch {
 
 enum class ProgressMode { automatic, always, never };
 
+// p-values adjusted across the table's rows.
+enum class Adjustment { none, holm, bh };
+
 // The fields of one chiasm given by options, by the field list, and its
 // passage's.
 using SingleFields = std::array<std::optional<std::string>, fields::row_field_count>;
@@ -29,6 +32,16 @@ struct BatchOptions {
     // threads, the confidence, the exact limit, the depth distribution.
     Request settings;
     ProgressMode progress = ProgressMode::automatic;
+    // Rows that fail are set apart (their status says why) and the others
+    // computed, instead of the table refused whole.
+    bool keep_going = false;
+    // Fills the rows' empty method cells; empty: each row's own default.
+    std::string method;
+    Adjustment adjustment = Adjustment::none;
+    // The table as a whole after its rows: after them on standard output,
+    // or into this file (as CSV) where named.
+    bool summary = false;
+    std::string summary_file;
     // r above this runs as this many (0: no cap), so that a fuzzer's
     // arbitrary r keeps no input busy for long.
     std::int64_t rearrangement_cap = 0;

@@ -25,6 +25,41 @@ struct OutputSettings {
     // Some input has a passage column (or the options a passage): every
     // row has the passage's columns, a counts row empty ones.
     bool passage_columns = false;
+    // p_adjusted, the last column: the rows' p-values adjusted across the
+    // table, known only once every row is computed.
+    bool adjusted = false;
+    // What made the output, in every row.
+    std::int64_t seed = min_seed;
+    double confidence = 0.95;
+    // The columns passed through, and where each stands: after the own
+    // column of that index, or leading (npos).
+    std::vector<std::string> extra_names;
+    std::vector<std::size_t> extra_after;
+};
+
+// The columns the program writes beside those of fields/row_values.h, in
+// their order: a result table read back ignores them too. p_adjusted is
+// written last, after any passed-through column.
+inline constexpr std::string_view seconds_column = "seconds";
+inline constexpr std::string_view batch_columns[] = {"p_value", "status", "seed", "confidence",
+                                                     "version"};
+inline constexpr std::string_view adjusted_column = "p_adjusted";
+// A row's status where it was computed.
+inline constexpr std::string_view status_ok = "ok";
+
+// Whether the program writes a column of that name beyond the row values
+// (the JSON Lines structure's levels among them).
+bool batch_output_named(std::string_view name);
+
+// Places the unknown columns of a table's header among the output's own,
+// each after the nearest known column before it that the output has.
+void place_extra_columns(OutputSettings& settings, const std::vector<std::string>& names,
+                         const std::vector<std::vector<std::string>>& after);
+
+// A row's piece in two: p_adjusted's value goes between them.
+struct RowPieces {
+    std::string head;
+    std::string tail;
 };
 
 // The most columns a label or a description takes in the table: a longer
@@ -41,16 +76,19 @@ inline constexpr std::size_t table_dropped_columns = 40;
 // shown.
 struct TableWidths {
     std::size_t label = 5;
+    std::vector<std::size_t> extra;  // each passed-through column's
     std::size_t description = 11;
     std::size_t count = 1;
     std::size_t structure = 9;
     std::size_t dropped = 7;
 };
 
-// Widens `widths` to hold a row of this label, request and passage (none
-// for a counts row), whose K and r are at most `count`.
-void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
-                   const std::optional<fields::PassageSummary>& passage, std::uint64_t count);
+// The most columns a passed-through cell takes in the table.
+inline constexpr std::size_t table_extra_columns = 24;
+
+// Widens `widths` to hold this row (computed or failed), whose K and r are
+// at most `count`.
+void fit_table_row(TableWidths& widths, const BatchRow& row, std::uint64_t count);
 
 class RowFormatter {
 public:
@@ -59,8 +97,13 @@ public:
     RowFormatter(const OutputSettings& settings, const TableWidths& widths);
 
     std::string header() const;
-    // The row's piece; its outcome's status is done.
+    // The row's piece (p_adjusted empty where the settings have it); its
+    // outcome's status is done, unless the row failed.
     std::string row(const BatchRow& row, const RowOutcome& outcome) const;
+    RowPieces pieces(const BatchRow& row, const RowOutcome& outcome) const;
+    // p_adjusted's value as it goes between a row's pieces; none for a
+    // failed row.
+    std::string adjusted(std::optional<double> p) const;
 
 private:
     OutputSettings settings_;
@@ -70,6 +113,7 @@ private:
 // The values of the machine-readable formats, with the passage's columns
 // where the settings have them and "seconds" last where they ask for it.
 std::vector<std::string_view> output_value_names(const OutputSettings& settings);
+// Without p_adjusted, which goes between a row's pieces.
 std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcome& outcome,
                                             const OutputSettings& settings);
 
@@ -77,11 +121,12 @@ std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcom
 // after its text. With `escape_labels`, DEL and the C1 controls are JSON
 // escapes (\u009b), as the JSON library writes every C0 control.
 inline constexpr std::string_view jsonl_structure_levels = "structure_levels";
-std::string jsonl_row(const BatchRow& row, const RowOutcome& outcome,
-                      const OutputSettings& settings);
+RowPieces jsonl_row(const BatchRow& row, const RowOutcome& outcome,
+                    const OutputSettings& settings);
 
 std::string table_header(const TableWidths& widths, const OutputSettings& settings);
-std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
-                      const OutputSettings& settings);
+RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
+                    const OutputSettings& settings);
+std::string table_adjusted(std::optional<double> p);
 
 }  // namespace chiasm::batch

@@ -41,6 +41,9 @@ private:
 // Computes one row; never throws: a shortage of memory anywhere is the
 // row's status.
 void compute(const BatchRow& row, Progress& progress, RowOutcome& outcome) noexcept {
+    if (row.failure) {
+        return;  // set apart: nothing to compute
+    }
     const auto start = std::chrono::steady_clock::now();
     try {
         if (progress.shown()) {

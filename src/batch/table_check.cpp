@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/csv_reader.h"
+#include "batch/output_format.h"
 #include "fields/field_list.h"
 #include "fields/integer_text.h"
 #include "fields/utf8.h"
@@ -16,10 +17,12 @@ namespace {
 using fields::PassageColumn;
 using fields::RowField;
 
-// The columns' places in a record: the field list's, then the passage's.
+// The columns' places in a record: the field list's, then the passage's,
+// then those passed through.
 struct ColumnIndex {
     std::array<std::optional<std::size_t>, fields::row_field_count> row;
     std::array<std::optional<std::size_t>, fields::passage_column_count> passage;
+    std::vector<std::size_t> extra;
 
     std::optional<std::size_t>* named(std::string_view name) {
         if (const std::optional<RowField> field = fields::row_field_named(name)) {
@@ -32,30 +35,34 @@ struct ColumnIndex {
     }
 };
 
-// Maps the header's names to fields; false with its faults when any name
-// is unknown or twice, or neither chiastic nor passage is there.
+// A column a result table has beside its inputs: computed again.
+bool result_column(std::string_view name) {
+    return fields::computed_value_named(name) || batch_output_named(name);
+}
+
+// Maps the header's names to fields; false with its faults when a known
+// name is there twice, or neither chiastic nor passage is there.
 bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& index,
-                TableVisitor& visitor) {
+                std::vector<ExtraColumn>& extra, TableVisitor& visitor) {
     bool ok = true;
+    std::vector<std::string> known;  // so far, the nearest last
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string_view name = fields::trim_blanks(header.fields[i]);
         std::optional<std::size_t>* column = index.named(name);
         if (column == nullptr) {
-            std::string message = where + "header: unknown column " + fields::quoted_excerpt(name) +
-                                  " (known: " + fields::row_field_names();
-            for (const PassageColumn passage_column : fields::passage_columns) {
-                message += ", ";
-                message += fields::passage_column_name(passage_column);
+            if (result_column(name)) {
+                known.emplace_back(name);
+            } else {
+                index.extra.push_back(i);
+                extra.push_back(ExtraColumn{header.fields[i], {known.rbegin(), known.rend()}});
             }
-            message += ")";
-            visitor.fault(message);
-            ok = false;
         } else if (*column) {
             visitor.fault(where + "header: column " + fields::quoted_excerpt(name) +
                           " named twice");
             ok = false;
         } else {
             *column = i;
+            known.emplace_back(name);
         }
     }
     if (!index.row[fields::index_of(RowField::chiastic)] &&
@@ -66,7 +73,44 @@ bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& 
     return ok;
 }
 
+// The cells of a record at the index's places; absent where the record
+// is too short for them.
+fields::RowCells record_cells(const CsvRecord& record, const ColumnIndex& index) {
+    fields::RowCells cells;
+    const auto cell = [&](const std::optional<std::size_t>& at) {
+        return at && *at < record.fields.size() ? record.fields[*at] : std::string();
+    };
+    for (std::size_t f = 0; f < fields::row_field_count; ++f) {
+        cells.fields[f] = cell(index.row[f]);
+    }
+    for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
+        cells.passage[c] = cell(index.passage[c]);
+    }
+    return cells;
+}
+
+std::vector<std::string> extra_cells(const CsvRecord& record, const ColumnIndex& index) {
+    std::vector<std::string> cells;
+    for (const std::size_t at : index.extra) {
+        cells.push_back(at < record.fields.size() ? record.fields[at] : std::string());
+    }
+    return cells;
+}
+
 }  // namespace
+
+std::string fault_status(const std::vector<fields::RowFault>& faults) {
+    std::string status;
+    for (const fields::RowFault& fault : faults) {
+        if (!status.empty()) {
+            status += "; ";
+        }
+        status += fault.field;
+        status += ": ";
+        status += fault.sentence;
+    }
+    return status;
+}
 
 std::string fault_message(std::string_view where, const fields::RowFault& fault) {
     std::string message(where);
@@ -78,7 +122,7 @@ std::string fault_message(std::string_view where, const fields::RowFault& fault)
 }
 
 bool check_table(std::string_view text, std::string_view source, const Request& settings,
-                 TableVisitor& visitor) {
+                 TableVisitor& visitor, std::string_view method) {
     const auto where = [&](std::int64_t line) {
         return std::string(source) + ":" + std::to_string(line) + ": ";
     };
@@ -89,21 +133,47 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
     bool header_read = false;
     bool header_ok = false;
     ColumnIndex index;
+    // A record that is not a row: its fault said, the row set apart with
+    // whatever cells it has.
+    const auto unread_row = [&](std::int64_t line, const std::string& sentence,
+                                const CsvRecord* cells) {
+        visitor.fault(where(line) + "row: " + sentence);
+        FailedRow failed;
+        if (cells != nullptr) {
+            failed.cells = record_cells(*cells, index);
+            failed.extra = extra_cells(*cells, index);
+        } else {
+            failed.extra.resize(index.extra.size());
+        }
+        failed.status = "row: " + sentence;
+        failed.messages = 1;
+        return visitor.failed(line, failed);
+    };
     for (;;) {
         const CsvScanner::Item item = scanner.next(record, error);
         if (item == CsvScanner::Item::end) {
             break;
         }
         if (item == CsvScanner::Item::error) {
-            visitor.fault(where(error.line) + "row: " + error.message);
+            if (header_read && header_ok) {
+                if (!unread_row(error.line, error.message, nullptr)) {
+                    return false;
+                }
+            } else {
+                visitor.fault(where(error.line) + "row: " + error.message);
+            }
             continue;
         }
         if (!header_read) {  // the first record that reads is the header
             header_read = true;
             header_fields = record.fields.size();
-            header_ok = map_header(record, where(record.line), index, visitor);
+            std::vector<ExtraColumn> extra;
+            header_ok = map_header(record, where(record.line), index, extra, visitor);
             if (header_ok && index.passage[fields::index_of(PassageColumn::passage)]) {
                 visitor.passage_column();
+            }
+            if (header_ok && !visitor.header(extra)) {
+                return false;
             }
             continue;
         }
@@ -111,8 +181,12 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
             continue;
         }
         if (record.fields.size() != header_fields) {
-            visitor.fault(where(record.line) + "row: " + std::to_string(record.fields.size()) +
-                          " fields, but the header names " + std::to_string(header_fields));
+            if (!unread_row(record.line,
+                            std::to_string(record.fields.size()) + " fields, but the header names " +
+                                std::to_string(header_fields),
+                            &record)) {
+                return false;
+            }
             continue;
         }
         fields::RowTexts texts;
@@ -120,6 +194,10 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
             if (index.row[f]) {
                 texts[f] = record.fields[*index.row[f]];
             }
+        }
+        const std::size_t method_field = fields::index_of(RowField::method);
+        if (!method.empty() && fields::trim_blanks(texts[method_field].value_or("")).empty()) {
+            texts[method_field] = method;
         }
         fields::PassageTexts passage;
         for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
@@ -129,7 +207,8 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
         }
         fields::CheckedRow row = fields::check_row(texts, passage, settings);
         if (row.faults.empty()) {
-            if (!visitor.passed(record.line, row)) {
+            std::vector<std::string> extra = extra_cells(record, index);
+            if (!visitor.passed(record.line, row, extra)) {
                 return false;
             }
             continue;
@@ -137,6 +216,14 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
         const std::string here = std::string(source) + ":" + std::to_string(record.line);
         for (const fields::RowFault& fault : row.faults) {
             visitor.fault(fault_message(here, fault));
+        }
+        FailedRow failed;
+        failed.cells = record_cells(record, index);
+        failed.extra = extra_cells(record, index);
+        failed.status = fault_status(row.faults);
+        failed.messages = row.faults.size();
+        if (!visitor.failed(record.line, failed)) {
+            return false;
         }
     }
     if (!header_read) {

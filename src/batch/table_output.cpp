@@ -8,6 +8,7 @@
 
 #include "batch/output_format.h"
 #include "console/console.h"
+#include "fields/shortest_decimal.h"
 #include "fields/utf8.h"
 
 namespace chiasm::batch {
@@ -43,9 +44,42 @@ std::string shown_label(std::string_view label) {
     return cut_to_columns(escape_controls(label), table_label_columns);
 }
 
-std::string shown_description(const Request& request) {
-    return cut_to_columns(description(request), table_description_columns);
+// A failed row's counts as given, or its passage where it has no counts.
+std::string given_description(const fields::RowCells& cells) {
+    const std::string& chiastic = cells.fields[fields::index_of(fields::RowField::chiastic)];
+    const std::string& nonchiastic =
+        cells.fields[fields::index_of(fields::RowField::nonchiastic)];
+    if (chiastic.empty() && nonchiastic.empty()) {
+        return cells.passage[fields::index_of(fields::PassageColumn::passage)];
+    }
+    return nonchiastic.empty() ? chiastic : chiastic + " / " + nonchiastic;
 }
+
+std::string shown_description(const BatchRow& row) {
+    return cut_to_columns(row.failure ? escape_controls(given_description(row.cells))
+                                      : description(row.request),
+                          table_description_columns);
+}
+
+std::string shown_extra(const BatchRow& row, std::size_t e) {
+    return e < row.extra.size()
+               ? cut_to_columns(escape_controls(row.extra[e]), table_extra_columns)
+               : std::string();
+}
+
+std::string given_cell(const BatchRow& row, fields::RowField field, std::size_t columns) {
+    return cut_to_columns(escape_controls(row.cells.fields[fields::index_of(field)]), columns);
+}
+
+std::size_t seed_width(const OutputSettings& settings) {
+    return std::max<std::size_t>(4, std::to_string(settings.seed).size());
+}
+
+std::size_t confidence_width(const OutputSettings& settings) {
+    return std::max<std::size_t>(10, fields::shortest(settings.confidence).size());
+}
+
+std::size_t version_width() { return std::max<std::size_t>(7, version().size()); }
 
 std::string shown_structure(const fields::PassageSummary& passage) {
     return cut_to_columns(escape_controls(structure_text(passage.structure)),
@@ -107,20 +141,31 @@ std::string chart(const std::vector<std::uint64_t>& histogram) {
 
 }  // namespace
 
-void fit_table_row(TableWidths& widths, std::string_view label, const Request& request,
-                   const std::optional<fields::PassageSummary>& passage, std::uint64_t count) {
-    widths.label = std::max(widths.label, display_width(shown_label(label)));
-    widths.description = std::max(widths.description, display_width(shown_description(request)));
+void fit_table_row(TableWidths& widths, const BatchRow& row, std::uint64_t count) {
+    widths.label = std::max(widths.label, display_width(shown_label(row.label)));
+    if (widths.extra.size() < row.extra.size()) {
+        widths.extra.resize(row.extra.size(), 0);
+    }
+    for (std::size_t e = 0; e < row.extra.size(); ++e) {
+        widths.extra[e] = std::max(widths.extra[e], display_width(shown_extra(row, e)));
+    }
+    widths.description = std::max(widths.description, display_width(shown_description(row)));
     widths.count = std::max(widths.count, digits(count));
-    if (passage) {
-        widths.structure = std::max(widths.structure, display_width(shown_structure(*passage)));
-        widths.dropped = std::max(widths.dropped, display_width(shown_dropped(*passage)));
+    if (row.passage) {
+        widths.structure = std::max(widths.structure, display_width(shown_structure(*row.passage)));
+        widths.dropped = std::max(widths.dropped, display_width(shown_dropped(*row.passage)));
     }
 }
 
 std::string table_header(const TableWidths& widths, const OutputSettings& settings) {
     std::string out;
     left(out, "label", widths.label);
+    for (std::size_t e = 0; e < settings.extra_names.size(); ++e) {
+        out += "  ";
+        const std::size_t width = e < widths.extra.size() ? widths.extra[e] : 0;
+        left(out, cut_to_columns(escape_controls(settings.extra_names[e]), table_extra_columns),
+             width);
+    }
     out += "  ";
     left(out, "description", widths.description);
     out += "     d  method   ";
@@ -145,22 +190,55 @@ std::string table_header(const TableWidths& widths, const OutputSettings& settin
     if (settings.timing) {
         out += "   seconds";
     }
+    out += " ";
+    right(out, "p value", number_width);
+    if (settings.adjusted) {
+        out += " ";
+        right(out, "p adjusted", number_width);
+    }
+    out += " ";
+    right(out, "seed", seed_width(settings));
+    out += " ";
+    right(out, "confidence", confidence_width(settings));
+    out += " ";
+    left(out, "version", version_width());
+    out += " status";
     return out + "\n";
 }
 
-std::string table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
-                      const OutputSettings& settings) {
+std::string table_adjusted(std::optional<double> p) {
+    if (!p) {
+        return blank_numbers(1);
+    }
+    std::string out = " ";
+    result_number(out, *p);
+    return out;
+}
+
+RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,
+                    const OutputSettings& settings) {
     const bool timing = settings.timing;
+    const bool computed = !row.failure;
     const Result& result = outcome.answer.result;
     // The closed form counts nothing.
-    const bool counted = result.method != Method::closed;
+    const bool counted = computed && result.method != Method::closed;
     std::string out;
     left(out, shown_label(row.label), widths.label);
+    for (std::size_t e = 0; e < settings.extra_names.size(); ++e) {
+        out += "  ";
+        left(out, shown_extra(row, e), e < widths.extra.size() ? widths.extra[e] : 0);
+    }
     out += "  ";
-    left(out, shown_description(row.request), widths.description);
-    right(out, std::to_string(row.request.d), 6);
-    out += "  ";
-    left(out, std::string(method_name(result.method)), 8);
+    left(out, shown_description(row), widths.description);
+    if (computed) {
+        right(out, std::to_string(row.request.d), 6);
+        out += "  ";
+        left(out, std::string(method_name(result.method)), 8);
+    } else {
+        right(out, given_cell(row, fields::RowField::d, 6), 6);
+        out += "  ";
+        left(out, given_cell(row, fields::RowField::method, 8), 8);
+    }
     out += " ";
     if (settings.passage_columns) {
         const auto& passage = row.passage;
@@ -176,34 +254,60 @@ std::string table_row(const BatchRow& row, const RowOutcome& outcome, const Tabl
     right(out, counted ? std::to_string(result.K) : "", widths.count);
     out += " ";
     right(out, counted ? std::to_string(result.r) : "", widths.count);
-    for (const double value :
-         {result.L, result.L_margin, result.L_interval.low, result.L_interval.high}) {
-        out += " ";
-        result_number(out, value);
+    if (computed) {
+        for (const double value :
+             {result.L, result.L_margin, result.L_interval.low, result.L_interval.high}) {
+            out += " ";
+            result_number(out, value);
+        }
+    } else {
+        out += blank_numbers(4);
     }
-    if (result.has_P) {
+    if (computed && result.has_P) {
         for (const double value :
              {result.P, result.P_margin, result.P_interval.low, result.P_interval.high}) {
             out += " ";
             result_number(out, value);
         }
-    } else if (timing) {
+    } else {
         out += blank_numbers(4);
     }
     if (timing) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, " %9.3f", outcome.seconds);
-        out += seconds;
+        if (computed) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, " %9.3f", outcome.seconds);
+            out += seconds;
+        } else {
+            out += std::string(10, ' ');
+        }
     }
+    if (computed) {
+        out += " ";
+        result_number(out, result.p_value);
+    } else {
+        out += blank_numbers(1);
+    }
+    RowPieces pieces;
+    pieces.head = std::move(out);
+    out.clear();
+    out += " ";
+    right(out, std::to_string(settings.seed), seed_width(settings));
+    out += " ";
+    right(out, fields::shortest(settings.confidence), confidence_width(settings));
+    out += " ";
+    left(out, std::string(version()), version_width());
+    out += " ";
+    out += computed ? std::string(status_ok) : escape_controls(*row.failure);
     out += "\n";
-    if (result.L_fraction) {
+    if (computed && result.L_fraction) {
         out += "    L = " + std::to_string(result.L_fraction->numerator) + "/" +
                std::to_string(result.L_fraction->denominator) + "\n";
     }
-    if (settings.histogram) {
+    if (computed && settings.histogram) {
         out += chart(result.depth_distribution);
     }
-    return out;
+    pieces.tail = std::move(out);
+    return pieces;
 }
 
 }  // namespace chiasm::batch

@@ -38,6 +38,9 @@ struct PassageSummary {
     std::vector<StructureLevel> structure;  // outermost first; its size is the depth
     std::vector<std::string> dropped;       // labels that appear once, in passage order
     bool named = false;                     // the chiastic elements named, not found
+    // The row's cells as given, echoed so that a result table reads back.
+    std::string text;
+    std::string labels;
 };
 
 // "passage" where the passage's own deepest structure was taken, "labels"

@@ -14,7 +14,8 @@ namespace {
 constexpr Method all_methods[] = {Method::automatic, Method::estimate, Method::exact,
                                   Method::closed};
 
-// "auto, estimate, exact or closed", from the API's names.
+}  // namespace
+
 std::string method_names() {
     std::string out;
     for (std::size_t i = 0; i < std::size(all_methods); ++i) {
@@ -25,6 +26,8 @@ std::string method_names() {
     }
     return out;
 }
+
+namespace {
 
 class Reader {
 public:
@@ -101,6 +104,25 @@ std::string given_counts(const RowTexts& texts) {
     return out;
 }
 
+// "2 2 3 / 2": a description's counts, the nonchiastic after a slash.
+std::string counts_text(const Request& request) {
+    std::string out;
+    for (const std::int64_t count : request.chiastic) {
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out.append(std::to_string(count));
+    }
+    if (!request.nonchiastic.empty()) {
+        out.append(" /");
+        for (const std::int64_t count : request.nonchiastic) {
+            out.push_back(' ');
+            out.append(std::to_string(count));
+        }
+    }
+    return out;
+}
+
 // The row's passage read into `row`, where it is described by one.
 void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, RowRequest& row) {
     const auto& passage = columns[index_of(PassageColumn::passage)];
@@ -114,7 +136,9 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
         }
         return;
     }
-    if (const std::string counts = given_counts(texts); !counts.empty()) {
+    const std::string counts = given_counts(texts);
+    if (!counts.empty() && (row.unread[index_of(RowField::chiastic)] ||
+                            row.unread[index_of(RowField::nonchiastic)])) {
         // The counts are checked as given; the passage waits until it is
         // the row's only description.
         row.faults.push_back(
@@ -138,8 +162,22 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
     if (!read.faults.empty()) {
         return;
     }
+    // Counts beside the passage are accepted where they are its own, as a
+    // result table read back has them; others would say two things.
+    const std::vector<std::int64_t> given_chiastic = row.request.chiastic;
+    const std::vector<std::int64_t> given_nonchiastic = row.request.nonchiastic;
     describe(read, row.request);
-    row.passage = PassageSummary{std::move(read.structure), std::move(read.dropped), read.named};
+    if (!counts.empty() && (given_chiastic != row.request.chiastic ||
+                            given_nonchiastic != row.request.nonchiastic)) {
+        row.faults.push_back(
+            RowFault{passage_column_name(PassageColumn::passage),
+                     "given beside counts in " + counts + " that are not its own, " +
+                         counts_text(row.request) +
+                         " (a row is described by its counts or by a passage, not both)"});
+        return;
+    }
+    row.passage = PassageSummary{std::move(read.structure), std::move(read.dropped), read.named,
+                                 std::string(*passage), labels ? std::string(*labels) : ""};
 }
 
 }  // namespace
@@ -219,7 +257,15 @@ CheckedRow check_row(const RowTexts& texts, const Request& settings) {
 CheckedRow check_row(const RowTexts& texts, const PassageTexts& passage, const Request& settings) {
     CheckedRow checked;
     checked.row = read_row(texts, passage, settings);
-    Checked api = check(checked.row.request);
+    Request& request = checked.row.request;
+    Checked api = check(request);
+    // A result table read back gives an exact row's r as the arrangements
+    // it counted: that r is the row's own, not a request to draw.
+    if (request.method == Method::exact && request.r && *request.r > 0 &&
+        static_cast<std::uint64_t>(*request.r) == api.facts.arrangements) {
+        request.r.reset();
+        api = check(request);
+    }
     checked.faults = row_faults(checked.row, api.faults);
     checked.facts = api.facts;
     return checked;

@@ -39,6 +39,9 @@ struct RowRequest {
     std::optional<PassageSummary> passage;
 };
 
+// "auto, estimate, exact or closed", from the API's names.
+std::string method_names();
+
 // The method of a row whose method field is empty: the estimate where r
 // is given; else `auto`, which is the closed form for a simple chiasm and
 // the exact count where it is allowed.

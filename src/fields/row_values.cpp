@@ -10,8 +10,9 @@ namespace chiasm::fields {
 namespace {
 
 // After the method, in a table with passages: what the passage gave.
-constexpr std::string_view passage_names[] = {"passage_depth", "structure", "dropped",
-                                              "structure_from"};
+// The passage's own cells first, so that a result table reads back.
+constexpr std::string_view passage_names[] = {"passage",   "chiastic_labels", "passage_depth",
+                                              "structure", "dropped",         "structure_from"};
 
 // After the inputs: what the calculation gives.
 constexpr std::string_view computed_names[] = {"s",        "target",  "K",      "r",      "L",
@@ -85,14 +86,18 @@ void add_input(Values& values, const FieldEntry& entry, std::string_view label,
 
 // A counts row leaves them empty; its structure has no levels.
 void add_passage(std::vector<RowValue>& out, const std::optional<PassageSummary>& passage) {
-    const auto& [depth, structure, dropped, from] = passage_names;
+    const auto& [text, labels, depth, structure, dropped, from] = passage_names;
     if (!passage) {
+        out.push_back(RowValue{text, ValueKind::empty, {}});
+        out.push_back(RowValue{labels, ValueKind::empty, {}});
         out.push_back(RowValue{depth, ValueKind::empty, {}});
         out.push_back(RowValue{structure, ValueKind::structure, {}});
         out.push_back(RowValue{dropped, ValueKind::empty, {}});
         out.push_back(RowValue{from, ValueKind::empty, {}});
         return;
     }
+    out.push_back(RowValue{text, ValueKind::text, passage->text});
+    out.push_back(RowValue{labels, ValueKind::text, passage->labels});
     out.push_back(RowValue{depth, ValueKind::number, std::to_string(passage->structure.size())});
     out.push_back(RowValue{structure, ValueKind::structure, structure_text(passage->structure),
                            passage->structure});
@@ -171,6 +176,36 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
         values.empty(*name++);
     } else {
         values.add(*name++, ValueKind::numbers, joined(result.depth_distribution));
+    }
+    return out;
+}
+
+bool computed_value_named(std::string_view name) {
+    if (row_field_named(name) || passage_column_named(name)) {
+        return false;
+    }
+    for (const std::string_view value : value_names(true)) {
+        if (value == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns) {
+    std::vector<RowValue> out;
+    for (const std::string_view name : value_names(passage_columns)) {
+        std::string text;
+        if (const std::optional<RowField> field = row_field_named(name)) {
+            text = cells.fields[index_of(*field)];
+        } else if (const std::optional<PassageColumn> column = passage_column_named(name)) {
+            text = cells.passage[index_of(*column)];
+        }
+        // A structure's place holds its levels too, none here.
+        const ValueKind kind = name == passage_names[3] ? ValueKind::structure
+                               : text.empty()           ? ValueKind::empty
+                                                        : ValueKind::text;
+        out.push_back(RowValue{name, kind, std::move(text)});
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // gave where the table has passages, then what was computed.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "chiasm/calculation.h"
 #include "chiasm/passage.h"
+#include "fields/field_list.h"
 #include "fields/passage_columns.h"
 
 namespace chiasm::fields {
@@ -40,8 +42,9 @@ struct RowValue {
 
 // The names of row_values, in order.
 std::vector<std::string_view> value_names();
-// With the passage's columns (passage_depth, structure, dropped,
-// structure_from) after the method, where `passage_columns`.
+// With the passage's columns (passage, chiastic_labels, passage_depth,
+// structure, dropped, structure_from) after the method, where
+// `passage_columns`.
 std::vector<std::string_view> value_names(bool passage_columns);
 
 // The row's values: `label` and `request` as computed, `result` what came
@@ -53,5 +56,20 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
 std::vector<RowValue> row_values(std::string_view label, const Request& request,
                                  const Result& result, bool passage_columns,
                                  const std::optional<PassageSummary>& passage);
+
+// A name of the values that is not an input: what a result table read back
+// has beside its inputs, and is computed again.
+bool computed_value_named(std::string_view name);
+
+// A row's cells as given: its fields' and its passage's, empty where the
+// table has no such column.
+struct RowCells {
+    std::array<std::string, row_field_count> fields;
+    std::array<std::string, passage_column_count> passage;
+};
+
+// The values of a row that was not computed: its cells as given (r where
+// the result's r stands), so that it reads back as it was; nothing else.
+std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns);
 
 }  // namespace chiasm::fields

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The limits of a field and a record, through chiasm-batch: a label of
 # exactly 1 MiB is computed and written back whole, one byte more is
-# refused with its line; a record of 64 fields is read (and refused only
-# for not matching the header), one of 65 is refused for its length.
+# refused with its line; a record of 128 fields is read (and refused only
+# for not matching the header), one of 129 is refused for its length.
 # Usage: field_limit.sh BINARY
 set -u
 binary=$1
@@ -30,12 +30,12 @@ expected="$work/past.csv:2: row: a field of more than 1048576 bytes (1 MiB, the 
     fail "a label of 1048577 bytes: $(head -c 300 "$work/past.err")"
 
 fields() { printf 'x%.0s,' $(seq 1 "$1") | sed 's/,$//'; }
-{ echo "label,chiastic"; fields 64; echo; } >"$work/64.csv"
-{ echo "label,chiastic"; fields 65; echo; } >"$work/65.csv"
-"$binary" "$work/64.csv" >/dev/null 2>"$work/64.err"
-[ "$(cat "$work/64.err")" = "$work/64.csv:2: row: 64 fields, but the header names 2" ] ||
-    fail "a record of 64 fields: $(cat "$work/64.err")"
-"$binary" "$work/65.csv" >/dev/null 2>"$work/65.err"
-[ "$(cat "$work/65.err")" = "$work/65.csv:2: row: more than 64 fields (a table has at most 8 columns)" ] ||
-    fail "a record of 65 fields: $(cat "$work/65.err")"
+{ echo "label,chiastic"; fields 128; echo; } >"$work/at128.csv"
+{ echo "label,chiastic"; fields 129; echo; } >"$work/past128.csv"
+"$binary" "$work/at128.csv" >/dev/null 2>"$work/at128.err"
+[ "$(cat "$work/at128.err")" = "$work/at128.csv:2: row: 128 fields, but the header names 2" ] ||
+    fail "a record of 128 fields: $(cat "$work/at128.err")"
+"$binary" "$work/past128.csv" >/dev/null 2>"$work/past128.err"
+[ "$(cat "$work/past128.err")" = "$work/past128.csv:2: row: more than 128 fields (the most a record may have, a result table's columns and those passed through)" ] ||
+    fail "a record of 129 fields: $(cat "$work/past128.err")"
 exit "$failed"

@@ -24,7 +24,8 @@ namespace {
 
 using Recording = chiasm::testing::RecordedPieces;
 
-const std::vector<std::string> passage_names = {"passage_depth", "structure", "dropped",
+const std::vector<std::string> passage_names = {"passage", "chiastic_labels", "passage_depth",
+                                                "structure", "dropped",
                                                 "structure_from"};
 
 std::string run(const BatchOptions& options, const std::string& table = "") {
@@ -101,7 +102,7 @@ TEST(PassageRows, CentreIsItsCountsInCsv) {
     // Right after the method.
     const auto method = std::find(names.begin(), names.end(), "method");
     ASSERT_NE(method, names.end());
-    EXPECT_EQ(std::vector<std::string>(method + 1, method + 5), passage_names);
+    EXPECT_EQ(std::vector<std::string>(method + 1, method + 7), passage_names);
 }
 
 TEST(PassageRows, CentreIsItsCountsInJsonLines) {

@@ -12,14 +12,40 @@ namespace {
 
 class Recorded final : public TableVisitor {
 public:
-    bool passed(std::int64_t line, fields::CheckedRow&) override {
+    bool header(const std::vector<ExtraColumn>& columns) override {
+        for (const ExtraColumn& column : columns) {
+            std::string text = column.name + " after";
+            for (const std::string& name : column.after) {
+                text += " " + name;
+            }
+            extra.push_back(text);
+        }
+        return true;
+    }
+    bool passed(std::int64_t line, fields::CheckedRow& row,
+                std::vector<std::string>& cells) override {
         lines.push_back(line);
+        methods.emplace_back(method_name(row.row.request.method));
+        passed_cells.push_back(cells);
         return static_cast<int>(lines.size()) != stop_after;
+    }
+    bool failed(std::int64_t line, FailedRow& row) override {
+        failed_lines.push_back(line);
+        statuses.push_back(row.status);
+        failed_cells.push_back(row.extra);
+        EXPECT_GE(row.messages, 1U);
+        return true;
     }
     void fault(const std::string& message) override { faults.push_back(message); }
 
     int stop_after = -1;
     std::vector<std::int64_t> lines;  // of the rows that passed
+    std::vector<std::string> methods;
+    std::vector<std::vector<std::string>> passed_cells;
+    std::vector<std::int64_t> failed_lines;
+    std::vector<std::string> statuses;
+    std::vector<std::vector<std::string>> failed_cells;
+    std::vector<std::string> extra;  // "name after nearest... "
     std::vector<std::string> faults;
 };
 
@@ -47,10 +73,9 @@ const Case cases[] = {
      {2, 4, 6},
      {"t:5: r: 0 is below 1 (r, the rearrangements, is at least 1)"}},
     {"header faults keep the rows out",
-     "chiastic,colour\n2 2,x\nx\"y\n",
+     "chiastic,r,r\n2 2,x\nx\"y\n",
      {},
-     {"t:1: header: unknown column 'colour' (known: label, chiastic, nonchiastic, r, d, N, M, "
-      "method, passage, chiastic_labels)",
+     {"t:1: header: column 'r' named twice",
       "t:3: row: a quote inside an unquoted field (quote the whole field and double the quote)"}},
 };
 
@@ -69,6 +94,62 @@ TEST(TableCheck, StopsWhenTheVisitorSaysSo) {
     EXPECT_FALSE(check_table("chiastic\n2 2\n2 2\n2 2\nx\n", "t", Request{}, recorded));
     EXPECT_EQ(recorded.lines, (std::vector<std::int64_t>{2, 3}));
     EXPECT_TRUE(recorded.faults.empty());
+}
+
+// Unknown columns are passed on with the known columns before them, the
+// nearest first; a result table's own columns are known and ignored.
+TEST(TableCheck, UnknownColumnsPassedOnResultColumnsIgnored) {
+    Recorded recorded;
+    const std::string text =
+        "book,chiastic,r,L,note,status,p_adjusted,verse\n"
+        "Gen,2 2,10,0.5,a,ok,1,1:1\n"
+        "Exo,2 2,0,,b,,,2:3\n";
+    EXPECT_TRUE(check_table(text, "t", Request{}, recorded));
+    EXPECT_EQ(recorded.extra,
+              (std::vector<std::string>{"book after", "note after L r chiastic",
+                                        "verse after p_adjusted status L r chiastic"}));
+    EXPECT_EQ(recorded.lines, (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(recorded.passed_cells,
+              (std::vector<std::vector<std::string>>{{"Gen", "a", "1:1"}}));
+    EXPECT_EQ(recorded.failed_lines, (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(recorded.failed_cells,
+              (std::vector<std::vector<std::string>>{{"Exo", "b", "2:3"}}));
+    EXPECT_EQ(recorded.statuses,
+              (std::vector<std::string>{"r: 0 is below 1 (r, the rearrangements, is at least 1)"}));
+}
+
+// A row's faults are its status, joined; a record that is not a row is a
+// failed row too, with the cells it has.
+TEST(TableCheck, FailedRowsCarryTheirFaults) {
+    Recorded recorded;
+    const std::string text =
+        "chiastic,d,r,tag\n"
+        "2 2,x,0,one\n"
+        "2 2,1\n"
+        "2 2,0,5,\"open\n";
+    EXPECT_TRUE(check_table(text, "t", Request{}, recorded));
+    EXPECT_TRUE(recorded.lines.empty());
+    EXPECT_EQ(recorded.failed_lines, (std::vector<std::int64_t>{2, 3, 4}));
+    ASSERT_EQ(recorded.statuses.size(), 3U);
+    EXPECT_EQ(recorded.statuses[0].find("r: 0 is below 1"), 0U) << recorded.statuses[0];
+    EXPECT_NE(recorded.statuses[0].find("; d: 'x' is not an integer"), std::string::npos)
+        << recorded.statuses[0];
+    EXPECT_EQ(recorded.statuses[1], "row: 2 fields, but the header names 4");
+    EXPECT_EQ(recorded.statuses[2].find("row: "), 0U) << recorded.statuses[2];
+    EXPECT_EQ(recorded.failed_cells,
+              (std::vector<std::vector<std::string>>{{"one"}, {""}, {""}}));
+    EXPECT_EQ(recorded.faults.size(), 4U);  // two for the first row
+}
+
+// The option's method fills empty method cells only.
+TEST(TableCheck, MethodFillsTheEmptyCells) {
+    Recorded recorded;
+    const std::string text = "chiastic,nonchiastic,r,method\n2 2 3,2,100,\n2 2 3,2,100,estimate\n";
+    EXPECT_TRUE(check_table(text, "t", Request{}, recorded, "auto"));
+    EXPECT_EQ(recorded.methods, (std::vector<std::string>{"auto", "estimate"}));
+    Recorded plain;
+    EXPECT_TRUE(check_table(text, "t", Request{}, plain));
+    EXPECT_EQ(plain.methods, (std::vector<std::string>{"estimate", "estimate"}));
 }
 
 }  // namespace
