@@ -29,8 +29,8 @@ std::vector<CorpusRow> corpus(std::size_t rows, bool tiny) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<CorpusRow> table(rows);
     for (std::size_t i = 0; i < rows; ++i) {
-        const double L = tiny && i % 10 != 0 ? std::pow(10.0, -4.0 - 8.0 * unit(random))
-                                             : unit(random);
+        const double L =
+            tiny && i % 10 != 0 ? std::pow(10.0, -4.0 - 8.0 * unit(random)) : unit(random);
         table[i] = {L, {L * 0.97, std::min(1.0, L * 1.03)}};
     }
     return table;
@@ -49,10 +49,11 @@ void measure(std::size_t rows, bool tiny) {
     for (const CorpusRow& row : table) {
         at_L.add_trial(row.L);
     }
-    std::printf("corpus %7zu rows, L %-6s %8.3f s  (%zu progress calls; expected %.1f; band of "
-                "%zu counts from %zu)\n",
-                rows, tiny ? "tiny" : "spread", seconds, calls, summary.expected,
-                at_L.band_size(), at_L.first_count());
+    std::printf(
+        "corpus %7zu rows, L %-6s %8.3f s  (%zu progress calls; expected %.1f; band of "
+        "%zu counts from %zu)\n",
+        rows, tiny ? "tiny" : "spread", seconds, calls, summary.expected, at_L.band_size(),
+        at_L.first_count());
 }
 
 }  // namespace

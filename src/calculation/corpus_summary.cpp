@@ -31,11 +31,10 @@ void check_rows(const std::vector<CorpusRow>& rows) {
         if (!is_probability(row.L) || !is_probability(row.L_interval.low) ||
             !is_probability(row.L_interval.high) || row.L_interval.low > row.L ||
             row.L > row.L_interval.high) {
-            throw std::invalid_argument("corpus row " + std::to_string(i + 1) + " of " +
-                                        std::to_string(rows.size()) + " has L " + shown(row.L) +
-                                        " in [" + shown(row.L_interval.low) + ", " +
-                                        shown(row.L_interval.high) +
-                                        "], not 0 <= low <= L <= high <= 1");
+            throw std::invalid_argument(
+                "corpus row " + std::to_string(i + 1) + " of " + std::to_string(rows.size()) +
+                " has L " + shown(row.L) + " in [" + shown(row.L_interval.low) + ", " +
+                shown(row.L_interval.high) + "], not 0 <= low <= L <= high <= 1");
         }
     }
 }

@@ -48,8 +48,7 @@ inline SplitDouble split(double a) {
 // a b exactly as hi + lo (Dekker's product), from both factors split.
 inline DoubleDouble two_product(const SplitDouble& a, const SplitDouble& b) {
     const double p = a.value * b.value;
-    const double e =
-        ((a.high * b.high - p) + a.high * b.low + a.low * b.high) + a.low * b.low;
+    const double e = ((a.high * b.high - p) + a.high * b.low + a.low * b.high) + a.low * b.low;
     return {p, e};
 }
 

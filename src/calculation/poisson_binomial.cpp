@@ -1,8 +1,8 @@
 // The recurrence over trials: with one more trial of chance L,
 // Prob'(c) = Prob(c) (1 - L) + Prob(c - 1) L. Every term is positive, so
-// each step adds a few units of 2^-104 of relative error to each value, and
-// a hundred thousand trials still leave the doubles correctly rounded but
-// for rare ties; in double alone the bound would pass 1e-12 after about
+// each step adds a few units of 2^-104 of relative error to each value: a
+// hundred thousand trials stay within about 1e-25, far inside a double's
+// last place. In double alone the same bound would pass 1e-12 after about
 // 3000 trials. 1 - L is exact as a double-double.
 #include "calculation/poisson_binomial.h"
 

@@ -130,11 +130,12 @@ std::vector<CorpusRow> long_corpus() {
 TEST(CorpusSummary, ProgressCountsRows) {
     const std::vector<CorpusRow> rows(5000, CorpusRow{0.25, {0.2, 0.3}});
     std::vector<std::uint64_t> done;
-    const CorpusSummary summary = summarize_corpus(rows, [&done](std::uint64_t d, std::uint64_t total) {
-        EXPECT_EQ(total, 5000U);
-        done.push_back(d);
-        return true;
-    });
+    const CorpusSummary summary =
+        summarize_corpus(rows, [&done](std::uint64_t d, std::uint64_t total) {
+            EXPECT_EQ(total, 5000U);
+            done.push_back(d);
+            return true;
+        });
     EXPECT_EQ(summary.status, Status::done);
     ASSERT_GE(done.size(), 2U);
     EXPECT_EQ(done.front(), 0U);
@@ -152,11 +153,10 @@ TEST(CorpusSummary, CallbackStops) {
 
     std::uint64_t last_done = 0;
     int calls = 0;
-    const CorpusSummary later =
-        summarize_corpus(rows, [&](std::uint64_t done, std::uint64_t) {
-            last_done = done;
-            return ++calls < 2;
-        });
+    const CorpusSummary later = summarize_corpus(rows, [&](std::uint64_t done, std::uint64_t) {
+        last_done = done;
+        return ++calls < 2;
+    });
     EXPECT_EQ(later.status, Status::cancelled);
     EXPECT_GT(last_done, 0U);
     EXPECT_LT(last_done, rows.size());

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 namespace chiasm {
 namespace {
@@ -30,7 +30,8 @@ TEST(DoubleDouble, SplitAndProductAreExact) {
         EXPECT_EQ(sb.high + sb.low, b);
         const DoubleDouble product = two_product(sa, sb);
         if (std::fabs(a * b) > 0x1p-900) {
-            EXPECT_EQ(wide(product), Wide(a) * Wide(b)) << a << " " << b;
+            const Wide error = wide(product) - Wide(a) * Wide(b);
+            EXPECT_EQ(static_cast<double>(error), 0.0) << a << " " << b;
         }
     }
 }
@@ -40,7 +41,8 @@ TEST(DoubleDouble, MultiplyAndSumTo106Bits) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const Wide bound = Wide(std::ldexp(1.0, -102));
     for (int i = 0; i < 20000; ++i) {
-        const DoubleDouble a = two_sum(std::ldexp(unit(random), 300), std::ldexp(unit(random), 240));
+        const DoubleDouble a =
+            two_sum(std::ldexp(unit(random), 300), std::ldexp(unit(random), 240));
         const DoubleDouble b = two_sum(1.0, -unit(random));
         const DoubleDouble c = two_sum(unit(random), std::ldexp(unit(random), -60));
         const DoubleDouble product = multiply(split(a.hi), a.lo, split(b.hi), b.lo);

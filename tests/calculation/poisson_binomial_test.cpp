@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include "calculation/binomial_upper_tail.h"
 
@@ -32,8 +32,8 @@ void expect_tail(double got, const Wide& exact, const std::string& where, double
         worst = std::fmax(worst, error);
         EXPECT_LE(error, DBL_EPSILON) << where << ": " << got << " for " << expected;
     } else {
-        EXPECT_LE(std::fabs(got - expected), DBL_TRUE_MIN) << where << ": " << got << " for "
-                                                           << expected;
+        EXPECT_LE(std::fabs(got - expected), DBL_TRUE_MIN)
+            << where << ": " << got << " for " << expected;
     }
 }
 
@@ -112,8 +112,8 @@ TEST(CountDistribution, EveryOutcomeOfSmallTables) {
         const std::vector<Wide> expected = enumerated_tails(L);
         ASSERT_EQ(got.size(), n + 1);
         for (std::size_t k = 0; k <= n; ++k) {
-            expect_tail(got[k], expected[k], "table " + std::to_string(table) + " k " + std::to_string(k),
-                        worst);
+            expect_tail(got[k], expected[k],
+                        "table " + std::to_string(table) + " k " + std::to_string(k), worst);
         }
     }
     RecordProperty("worst_relative_error", shown(worst));

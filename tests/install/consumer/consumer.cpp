@@ -79,9 +79,9 @@ int main() {
     const chiasm::CorpusSummary corpus =
         chiasm::summarize_corpus({{0.5, {0.25, 0.75}}, {0.5, {0.5, 0.5}}});
     const std::vector<double> holm = chiasm::holm_adjusted({0.04, 0.01});
-    std::printf("Corpus: expected %g [%g, %g], both %g [%g, %g]; Holm %g %g\r\n",
-                corpus.expected, corpus.expected_interval.low, corpus.expected_interval.high,
-                corpus.at_least[2], corpus.at_least_interval[2].low,
-                corpus.at_least_interval[2].high, holm[0], holm[1]);
+    std::printf("Corpus: expected %g [%g, %g], both %g [%g, %g]; Holm %g %g\r\n", corpus.expected,
+                corpus.expected_interval.low, corpus.expected_interval.high, corpus.at_least[2],
+                corpus.at_least_interval[2].low, corpus.at_least_interval[2].high, holm[0],
+                holm[1]);
     return 0;
 }
