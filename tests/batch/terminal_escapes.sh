@@ -97,7 +97,8 @@ assert got["structure_levels"][1]["label"] == "B\u0085"
 assert got["dropped"] == ["C\u009b", "Z\x7f"]
 # The structure's text, its levels' labels and the dropped labels, each
 # escaped on the screen.
-assert screen_line.count("\\u0085") == 2 and "\\u009b" in screen_line, screen_line
+# The passage itself is echoed too: two more.
+assert screen_line.count("\\u0085") == 4 and "\\u009b" in screen_line, screen_line
 assert "\\u007f" in screen_line, screen_line
 PY
     fail "passage jsonl: the terminal's object differs"
