@@ -8,7 +8,8 @@
 #            and Boost.Math
 #   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
-#   test     package, and GoogleTest, perl, python3 and pkg-config (make test)
+#   test     package, and GoogleTest, perl, python3, pkg-config and GNU
+#            parallel (make test)
 #   checked  batch, and clang with its sanitizer and fuzzer runtimes,
 #            llvm-cov and llvm-profdata of the same version (make sanitize,
 #            tsan, fuzz, coverage, reproducible)
@@ -77,6 +78,7 @@ first_round() {
         need_command perl perl
         need_command python3 python3
         need_command pkg-config pkg-config
+        need_command parallel parallel
     fi
     if [ "$want_checked" = 1 ]; then
         need_command clang++ clang
