@@ -8,8 +8,8 @@
 #            and Boost.Math
 #   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
-#   test     package, and GoogleTest, perl, python3, pkg-config and GNU
-#            parallel (make test)
+#   test     package, and GoogleTest, perl, python3, pkg-config, GNU
+#            parallel and Debian's pandas (make test)
 #   checked  batch, and clang with its sanitizer and fuzzer runtimes,
 #            llvm-cov and llvm-profdata of the same version (make sanitize,
 #            tsan, fuzz, coverage, reproducible)
@@ -54,6 +54,15 @@ need_header() {  # HEADER PACKAGE
     missing+=("$2")
 }
 
+# SETUP_PYTHON_DIRS: where Debian's Python modules are looked for.
+need_module() {  # FILE PACKAGE
+    local dir
+    for dir in ${SETUP_PYTHON_DIRS:-/usr/lib/python3/dist-packages}; do
+        [ -f "$dir/$1" ] && return 0
+    done
+    missing+=("$2")
+}
+
 # Each round lists what is missing in `missing`; the packages of the
 # checked builds depend on the version of the clang that is there, so they
 # are a second round once clang is.
@@ -79,6 +88,7 @@ first_round() {
         need_command python3 python3
         need_command pkg-config pkg-config
         need_command parallel parallel
+        need_module pandas/__init__.py python3-pandas
     fi
     if [ "$want_checked" = 1 ]; then
         need_command clang++ clang

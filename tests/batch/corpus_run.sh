@@ -35,8 +35,17 @@ $(diff "$work/first.csv" "$work/second.csv" | head -5)"
 cmp -s "$work/first.summary.csv" "$work/second.summary.csv" ||
     fail "the result read back gives another summary"
 
-if python3 -c 'import pandas' 2>/dev/null; then
-    python3 - "$work/first.csv" "$work/first.summary.csv" <<'PY' || failed=1
+# Debian's pandas is for Debian's Python, which another python3 on PATH
+# may hide.
+python=
+for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import pandas' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+if [ -n "$python" ]; then
+    "$python" - "$work/first.csv" "$work/first.summary.csv" <<'PY' || failed=1
 import sys
 import pandas as pd
 

@@ -26,8 +26,9 @@ cases=(
 "batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev\n"
 "batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
 "build needs no batch library|build|cmake g++ make|0|yes|0||"
-"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel|1000|yes|0||"
-"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
+"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel pandas/__init__.py|1000|yes|0||"
+"pandas missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel|1000|yes|1|setup.sh: missing: python3-pandas. Install with:\n  sudo apt-get install -y --no-install-recommends python3-pandas\n|"
+"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config pandas/__init__.py|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
 "web tools missing, not root|web|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3\n|"
 "browser missing too, not root|browser|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3 chromium. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3 chromium\n|"
 )
@@ -67,7 +68,7 @@ done
 STUB
     fi
     chmod +x "$bin"/*
-    PATH="$bin" SETUP_INCLUDE_DIRS="$include" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
+    PATH="$bin" SETUP_INCLUDE_DIRS="$include" SETUP_PYTHON_DIRS="$include" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
     actual_status=$?
     problems=()
     [ "$actual_status" = "$status" ] || problems+=("status $actual_status, not $status")
