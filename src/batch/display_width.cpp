@@ -43,9 +43,8 @@ Cluster cluster_at(std::string_view text, std::size_t at) {
     Cluster cluster{at, 0};
     while (cluster.end < text.size()) {
         utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length =
-            utf8proc_iterate(bytes + cluster.end,
-                             static_cast<utf8proc_ssize_t>(text.size() - cluster.end), &c);
+        const utf8proc_ssize_t length = utf8proc_iterate(
+            bytes + cluster.end, static_cast<utf8proc_ssize_t>(text.size() - cluster.end), &c);
         if (length <= 0) {
             return previous < 0 ? Cluster{at + 1, 1} : cluster;
         }

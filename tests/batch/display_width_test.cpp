@@ -18,14 +18,14 @@ const Width widths[] = {
     {"empty", "", 0},
     {"ASCII", "Genesis 1", 9},
     // bereshit: six letters under dagesh, sheva, tsere, shin dot and hiriq.
-    {"Hebrew with points",
-     "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA", 6},
-    {"Hebrew with cantillation", "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u0596\u05D9\u05EA",
-     6},
+    {"Hebrew with points", "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA", 6},
+    {"Hebrew with cantillation",
+     "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u0596\u05D9\u05EA", 6},
     {"Hebrew maqaf takes a column", "\u05DB\u05BC\u05B8\u05DC\u05BE", 3},
     {"Greek precomposed", "\u1F00\u03C1\u03C7\u1FC7", 4},
     {"Greek combining", "\u03B1\u0313\u03C1\u03C7\u03B7\u0342\u0345", 4},
-    {"Greek tonos precomposed and combining", "\u03BB\u03CC\u03B3\u03BF\u03C2 \u03BB\u03BF\u0301\u03B3\u03BF\u03C2", 11},
+    {"Greek tonos precomposed and combining",
+     "\u03BB\u03CC\u03B3\u03BF\u03C2 \u03BB\u03BF\u0301\u03B3\u03BF\u03C2", 11},
     {"CJK", "\u592A\u521D\u6709\u9053", 8},
     {"fullwidth Latin", "\uFF21\uFF22", 4},
     {"CJK with an ideographic variation selector", "\u845B\U000E0100", 2},
@@ -70,14 +70,13 @@ const Cut cuts[] = {
     {"Hebrew, letters with their points",
      "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA", 5,
      "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4" + ellipsis},
-    {"Hebrew that fits", "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA",
-     6, "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"},
+    {"Hebrew that fits", "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA", 6,
+     "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"},
     {"Greek, the accent kept", "\u03BB\u03BF\u0301\u03B3\u03BF\u03C2", 3,
      "\u03BB\u03BF\u0301" + ellipsis},
     {"CJK, room for one more", "\u592A\u521D\u6709\u9053", 7, "\u592A\u521D\u6709" + ellipsis},
     {"CJK, never half a character", "\u592A\u521D\u6709\u9053", 6, "\u592A\u521D" + ellipsis},
-    {"Hangul jamo, a syllable whole", "\u1110\u1162\u110E\u1169", 3,
-     "\u1110\u1162" + ellipsis},
+    {"Hangul jamo, a syllable whole", "\u1110\u1162\u110E\u1169", 3, "\u1110\u1162" + ellipsis},
     {"ZWJ family whole or not at all", "a\U0001F468\u200D\U0001F469\u200D\U0001F467b", 3,
      "a" + ellipsis},
     {"ZWJ family that fits", "a\U0001F468\u200D\U0001F469\u200D\U0001F467b", 4,
@@ -98,13 +97,14 @@ TEST(DisplayWidth, CutsBetweenClustersWithAnEllipsis) {
 // The table's label limit: 24 wide characters fit in 48 columns, 25 are
 // cut to 23 and the ellipsis, a column short rather than half a character.
 TEST(DisplayWidth, CutsWideTextAtTheLabelLimit) {
+    const std::string character = "\u4E2D";
     std::string wide;
     for (int i = 0; i < 25; ++i) {
-        wide += "\u4E2D";
+        wide += character;
     }
-    const std::string fits = wide.substr(0, 24 * 3);
+    const std::string fits = wide.substr(0, 24 * character.size());
     EXPECT_EQ(cut_to_columns(fits, 48), fits);
-    EXPECT_EQ(cut_to_columns(wide, 48), wide.substr(0, 23 * 3) + ellipsis);
+    EXPECT_EQ(cut_to_columns(wide, 48), wide.substr(0, 23 * character.size()) + ellipsis);
     EXPECT_EQ(display_width(cut_to_columns(wide, 48)), 47U);
     EXPECT_EQ(display_width(cut_to_columns(std::string(1000, 'x'), 48)), 48U);
 }
