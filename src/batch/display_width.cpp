@@ -1,19 +1,20 @@
 // Widths as a terminal that draws whole grapheme clusters shows them: a
 // cluster takes the widest of its code points' utf8proc widths (so a base
 // with its points and accents takes the base's, a Hangul syllable of
-// conjoining jamo 2, an emoji with a skin tone or a ZWJ sequence its first
-// emoji's 2), 2 where it asks for emoji presentation (U+FE0F) and 2 for a
-// flag, a pair of regional indicators.
+// conjoining jamo 2, an emoji with a skin tone or a ZWJ sequence 2), 2
+// where it asks for emoji presentation (U+FE0F) and 2 for a flag, a pair
+// of regional indicators.
 //
 // What a terminal may still show differently: one that adds up each code
 // point's width (as wcwidth does) draws a ZWJ family of three as 6
-// columns, a skin tone as 2 more, an emoji after a narrow symbol with
-// U+FE0F as 1; one that lets a variation selector U+FE0E make an emoji
-// narrow draws it as 1; East Asian ambiguous characters (the ellipsis,
-// the em dash, Greek and Cyrillic in some fonts) take 2 on a terminal set
-// up for them; a cluster its font lacks may fall apart into its code
-// points; and the widths are utf8proc's Unicode version's, so a newer emoji
-// may be drawn otherwise until both agree.
+// columns, a skin tone as 2 more, a narrow symbol with U+FE0F as 1 and a
+// spacing vowel sign of an Indic script as 1 more; one that lets U+FE0E
+// make an emoji narrow draws it as 1; East Asian ambiguous characters (the
+// ellipsis, the em dash, Greek and Cyrillic letters) take 2 where a
+// terminal is set to draw them wide, as for some CJK locales; a cluster
+// its font lacks may fall apart into its code points; and the widths are
+// those of utf8proc's Unicode version, so an emoji newer than that may be
+// drawn otherwise.
 #include "batch/display_width.h"
 
 #include <utf8proc.h>
