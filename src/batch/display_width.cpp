@@ -30,6 +30,8 @@ constexpr utf8proc_int32_t emoji_presentation = 0xFE0F;
 
 bool regional_indicator(utf8proc_int32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
+bool printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
+
 struct Cluster {
     std::size_t end;  // the offset just past it
     std::size_t columns;
@@ -38,6 +40,11 @@ struct Cluster {
 // The grapheme cluster that begins at `at` (< text.size()). A byte of no
 // character is a cluster of its own, one column wide.
 Cluster cluster_at(std::string_view text, std::size_t at) {
+    // Printable ASCII before more or the end is a cluster of one column
+    // (nothing joins it), the common case kept out of utf8proc's tables.
+    if (printable_ascii(text[at]) && (at + 1 == text.size() || printable_ascii(text[at + 1]))) {
+        return {at + 1, 1};
+    }
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     utf8proc_int32_t state = 0;  // what the break rules carry (emoji and flag sequences)
     utf8proc_int32_t previous = -1;

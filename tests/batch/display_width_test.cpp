@@ -38,6 +38,8 @@ const Width widths[] = {
     {"skin tone", "\U0001F44D\U0001F3FD", 2},
     {"emoji presentation of a narrow symbol", "\u2764\uFE0F", 2},
     {"the narrow symbol alone", "\u2764", 1},
+    {"keycap, an ASCII base with its marks", "#\uFE0F\u20E3", 2},
+    {"ASCII with a combining accent", "Gene\u0300se", 6},
     {"ZWJ and ZWNJ", "a\u200Db\u200Cc", 3},
     {"zero width space", "a\u200Bb", 2},
     {"dash and ellipsis", "\u2014\u2026", 2},
@@ -84,6 +86,7 @@ const Cut cuts[] = {
     {"never half a flag", "a\U0001F1EE\U0001F1F1\U0001F1EC\U0001F1F7", 3, "a" + ellipsis},
     {"a flag whole", "a\U0001F1EE\U0001F1F1\U0001F1EC\U0001F1F7", 4,
      "a\U0001F1EE\U0001F1F1" + ellipsis},
+    {"keycap whole", "a#\uFE0F\u20E3b", 3, "a" + ellipsis},
     {"skin tone kept", "\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD", 3,
      "\U0001F44D\U0001F3FD" + ellipsis},
 };
