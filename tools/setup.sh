@@ -4,8 +4,8 @@
 # fails. Says nothing and leaves apt-get alone when nothing is missing.
 # Usage: setup.sh JOB...
 #   build    cmake, g++, make: the calculator (make run)
-#   batch    build, and the libraries of chiasm-batch: CLI11, nlohmann-json
-#            and Boost.Math
+#   batch    build, and the libraries of chiasm-batch: CLI11, nlohmann-json,
+#            Boost.Math and utf8proc
 #   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
 #   test     package, and GoogleTest, perl, python3, pkg-config, GNU
@@ -77,6 +77,7 @@ first_round() {
         need_header CLI/CLI.hpp libcli11-dev
         need_header nlohmann/json.hpp nlohmann-json3-dev
         need_header boost/math/distributions/beta.hpp libboost-math-dev
+        need_header utf8proc.h libutf8proc-dev
     fi
     if [ "$want_package" = 1 ]; then
         need_command dpkg-shlibdeps dpkg-dev

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch/display_width.h"
 #include "batch/output_format.h"
 #include "console/console.h"
 #include "fields/shortest_decimal.h"
@@ -15,8 +16,6 @@ namespace chiasm::batch {
 
 namespace {
 
-using fields::cut_to_columns;
-using fields::display_width;
 using fields::escape_controls;
 
 constexpr std::size_t number_width = 18;

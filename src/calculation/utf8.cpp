@@ -86,28 +86,6 @@ std::string escape_controls(std::string_view text) {
     return out;
 }
 
-std::size_t display_width(std::string_view text) {
-    std::size_t width = 0;
-    for (const char c : text) {
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return width;
-}
-
-std::string cut_to_columns(std::string_view text, std::size_t columns) {
-    if (display_width(text) <= columns) {
-        return std::string(text);
-    }
-    constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // U+2026, one column
-    std::size_t kept = 0;  // bytes of the first columns - 1 code points
-    for (std::size_t shown = 0; kept < text.size(); ++kept) {
-        if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++shown == columns) {
-            break;
-        }
-    }
-    return std::string(text.substr(0, kept)) + std::string(ellipsis);
-}
-
 std::string quoted_excerpt(std::string_view text) {
     constexpr std::size_t most = 40;
     std::size_t shown = std::min(text.size(), most);

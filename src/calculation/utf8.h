@@ -19,13 +19,6 @@ std::size_t first_invalid_utf8(std::string_view text);
 // can move the cursor or change a terminal's state.
 std::string escape_controls(std::string_view text);
 
-// Columns the text takes on a terminal, counting each code point as one.
-std::size_t display_width(std::string_view text);
-
-// The text cut to at most `columns` columns (at least 1), its last an
-// ellipsis where anything was cut. Needs valid UTF-8.
-std::string cut_to_columns(std::string_view text, std::size_t columns);
-
 // An excerpt of the text for a message, in single quotes: at most 40
 // bytes, cut before a character rather than inside one (and then marked
 // "..."), escaped as escape_controls has it.

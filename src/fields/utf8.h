@@ -7,8 +7,6 @@
 
 namespace chiasm::fields {
 
-using text::cut_to_columns;
-using text::display_width;
 using text::escape_controls;
 using text::first_invalid_utf8;
 using text::quoted_excerpt;

@@ -59,20 +59,5 @@ TEST(Utf8, QuotedExcerptEscapedAndCutBeforeACharacter) {
     EXPECT_EQ(quoted_excerpt(std::string(50, '\x80')).size(), 2U + 37U * 4U + 3U);
 }
 
-TEST(Utf8, CountsCodePointsForWidth) {
-    EXPECT_EQ(display_width("Gen\xC3\xA8se"), 6U);
-    EXPECT_EQ(display_width("\xE2\x80\x94"), 1U);
-}
-
-TEST(Utf8, CutsToColumnsWithAnEllipsis) {
-    const char* const ellipsis = "\xE2\x80\xA6";
-    EXPECT_EQ(cut_to_columns("abcde", 5), "abcde");  // fits exactly
-    EXPECT_EQ(cut_to_columns("abcdef", 5), std::string("abcd") + ellipsis);
-    // Cut before a character, never inside one, each counting one column.
-    EXPECT_EQ(cut_to_columns("G\xC3\xA8\xE2\x80\x94xyz", 3), std::string("G\xC3\xA8") + ellipsis);
-    EXPECT_EQ(cut_to_columns("abc", 1), ellipsis);
-    EXPECT_EQ(display_width(cut_to_columns(std::string(1000, 'x'), 48)), 48U);
-}
-
 }  // namespace
 }  // namespace chiasm::text

@@ -36,6 +36,10 @@ deb)
     for library in libc6 libstdc++6; do
         [[ ", $depends" == *", $library ("* ]] || fail "Depends lacks $library: $depends"
     done
+    # and utf8proc's, which chiasm-batch links for the table's widths.
+    if [ "$batch" = ON ]; then
+        [[ ", $depends" == *", libutf8proc"[0-9]*" ("* ]] || fail "Depends lacks libutf8proc: $depends"
+    fi
     [ -n "$(field Maintainer)" ] || fail "no Maintainer"
     [ -n "$(field Description)" ] || fail "no Description"
     dpkg-deb -x "${package[0]}" "$work/root" || { echo "dpkg-deb -x failed"; exit 1; }

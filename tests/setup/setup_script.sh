@@ -11,8 +11,8 @@ mkdir=$(command -v mkdir)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each case: name | job | tools present (a name with a slash is a header
-# under the made-up include directory) | uid | apt-get (yes, none, or
+# Each case: name | job | tools present (a name with a slash or ending in
+# .h is a header under the made-up include directory) | uid | apt-get (yes, none, or
 # inert: installs nothing) | status | standard error | apt-get's calls.
 # \n in the last two stands for a line end.
 cases=(
@@ -22,15 +22,15 @@ cases=(
 "install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
 "no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
 "unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, test, checked, lint, web, browser or ci)\n|"
-"batch libraries there|batch|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|0|yes|0||"
-"batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev\n"
-"batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
+"batch libraries there|batch|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|0|yes|0||"
+"batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev libutf8proc-dev\n"
+"batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
 "build needs no batch library|build|cmake g++ make|0|yes|0||"
-"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel pandas/__init__.py|1000|yes|0||"
-"pandas missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel|1000|yes|1|setup.sh: missing: python3-pandas. Install with:\n  sudo apt-get install -y --no-install-recommends python3-pandas\n|"
-"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config pandas/__init__.py|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
-"web tools missing, not root|web|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3\n|"
-"browser missing too, not root|browser|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3 chromium. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3 chromium\n|"
+"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel pandas/__init__.py|1000|yes|0||"
+"pandas missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel|1000|yes|1|setup.sh: missing: python3-pandas. Install with:\n  sudo apt-get install -y --no-install-recommends python3-pandas\n|"
+"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config pandas/__init__.py|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
+"web tools missing, not root|web|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3\n|"
+"browser missing too, not root|browser|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3 chromium. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3 chromium\n|"
 )
 
 failed=0
@@ -44,6 +44,7 @@ for entry in "${cases[@]}"; do
     for tool in $tools; do
         case $tool in
         */*) mkdir -p "$include/${tool%/*}" && : >"$include/$tool" ;;
+        *.h) : >"$include/$tool" ;;
         *) ln -s "$(command -v "$tool")" "$bin/$tool" ;;
         esac
     done
@@ -55,13 +56,14 @@ for entry in "${cases[@]}"; do
 #!$bash
 echo "\$*" >>"$work/apt.log"
 [ "\$1" = install ] && [ "$apt" = yes ] || exit 0
-header() { $mkdir -p "$include/\${1%/*}" && : >"$include/\$1"; }
+header() { file="$include/\$1"; $mkdir -p "\${file%/*}" && : >"\$file"; }
 for package in "\$@"; do
     case \$package in
     -*|install) ;;
     libcli11-dev) header CLI/CLI.hpp ;;
     nlohmann-json3-dev) header nlohmann/json.hpp ;;
     libboost-math-dev) header boost/math/distributions/beta.hpp ;;
+    libutf8proc-dev) header utf8proc.h ;;
     *) $ln -s "\$(PATH="$PATH" command -v "\$package")" "$bin/\$package" ;;
     esac
 done
