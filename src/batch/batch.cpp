@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "batch/corpus_output.h"
+#include "batch/display_width.h"
 #include "batch/held_rows.h"
 #include "batch/output_file.h"
 #include "batch/output_format.h"
@@ -214,8 +215,8 @@ public:
             extra_names = names;
             extra_after = after;
             for (const std::string& name : names) {
-                widths.extra.push_back(fields::display_width(
-                    fields::cut_to_columns(fields::escape_controls(name), table_extra_columns)));
+                widths.extra.push_back(display_width(
+                    cut_to_columns(fields::escape_controls(name), table_extra_columns)));
             }
         } else if (names != extra_names) {
             // One output has one set of columns.
