@@ -19,8 +19,8 @@
 #include "batch/replacing_file.h"
 #include "batch/row_runner.h"
 #include "batch/signal_cleanup.h"
-#include "chiasm/corpus.h"
 #include "batch/table_check.h"
+#include "chiasm/corpus.h"
 #include "console/descriptor_output.h"
 #include "fields/utf8.h"
 #include "runtime/usable_cpus.h"
@@ -197,13 +197,9 @@ class TableSummary final : public InputVisitor {
 public:
     TableSummary(bool table, PieceOutput& output) : table_(table), output_(output) {}
 
-    void begin(std::string_view source) override {
-        source_ = source;
-        header_seen_ = false;
-    }
+    void begin(std::string_view source) override { source_ = source; }
     bool end() override { return true; }
-    bool header(const std::vector<ExtraColumn>& extra) override {
-        header_seen_ = true;
+    bool header(std::int64_t line, const std::vector<ExtraColumn>& extra) override {
         std::vector<std::string> names;
         std::vector<std::vector<std::string>> after;
         for (const ExtraColumn& column : extra) {
@@ -220,9 +216,9 @@ public:
             }
         } else if (names != extra_names) {
             // One output has one set of columns.
-            fault(source_ + ": header: the columns passed through, " + joined_names(names) +
-                  ", are not the first table's, " + joined_names(extra_names));
-            ++table_faults;
+            fault(source_ + ":" + std::to_string(line) + ": header: the columns passed through, " +
+                  joined_names(names) + ", are not the first table's, " +
+                  joined_names(extra_names));
         }
         return true;
     }
@@ -271,7 +267,6 @@ public:
     std::size_t failed_rows = 0;
     std::size_t faults = 0;
     std::size_t row_messages = 0;
-    std::size_t table_faults = 0;
     double work = 0.0;
     bool passage_columns = false;  // some input has a passage column
     TableWidths widths;
@@ -283,7 +278,6 @@ private:
     PieceOutput& output_;
     std::string report_;
     std::string source_;
-    bool header_seen_ = false;
     bool first_header_ = false;
 };
 
@@ -432,9 +426,8 @@ bool RowWriter::write_held() {
             computed.push_back(*p);
         }
     }
-    const std::vector<double> adjusted = options_.adjustment == Adjustment::holm
-                                             ? holm_adjusted(computed)
-                                             : bh_adjusted(computed);
+    const std::vector<double> adjusted =
+        options_.adjustment == Adjustment::holm ? holm_adjusted(computed) : bh_adjusted(computed);
     std::size_t next = 0;
     std::string head;
     std::string tail;
@@ -446,7 +439,9 @@ bool RowWriter::write_held() {
         }
         const std::optional<double> value =
             p ? std::optional<double>(adjusted[next++]) : std::nullopt;
-        if (!write(head + formatter_.adjusted(value) + tail)) {
+        head += formatter_.adjusted(value);
+        head += tail;
+        if (!write(head)) {
             return false;
         }
     }

@@ -79,14 +79,12 @@ std::string jsonl_summary(const CorpusFigures& figures, const OutputSettings& se
         low.push_back(interval.low);
         high.push_back(interval.high);
     }
-    return cat({"{\"summary\":{\"rows\":", std::to_string(figures.rows),
-                ",\"failed\":", std::to_string(figures.failed),
-                ",\"expected\":", shortest(figures.expected),
+    return cat({"{\"summary\":{\"rows\":", std::to_string(figures.rows), ",\"failed\":",
+                std::to_string(figures.failed), ",\"expected\":", shortest(figures.expected),
                 ",\"expected_low\":", shortest(figures.expected_interval.low),
-                ",\"expected_high\":", shortest(figures.expected_interval.high),
-                ",\"at_least\":", json_numbers(figures.at_least),
-                ",\"at_least_low\":", json_numbers(low), ",\"at_least_high\":", json_numbers(high),
-                "},", provenance_json(settings), "}\n"});
+                ",\"expected_high\":", shortest(figures.expected_interval.high), ",\"at_least\":",
+                json_numbers(figures.at_least), ",\"at_least_low\":", json_numbers(low),
+                ",\"at_least_high\":", json_numbers(high), "},", provenance_json(settings), "}\n"});
 }
 
 }  // namespace
@@ -126,18 +124,18 @@ std::string corpus_after_rows(const CorpusFigures& figures, const OutputSettings
 }
 
 std::string corpus_csv(const CorpusFigures& figures, const OutputSettings& settings) {
-    const std::string made = cat({",", std::to_string(settings.seed), ",",
-                                  shortest(settings.confidence), ",", fields::csv_field(version()),
-                                  "\r\n"});
+    const std::string made =
+        cat({",", std::to_string(settings.seed), ",", shortest(settings.confidence), ",",
+             fields::csv_field(version()), "\r\n"});
     std::string out = "quantity,k,value,low,high,seed,confidence,version\r\n";
     out.append(cat({"rows,,", std::to_string(figures.rows), ",,", made}));
     out.append(cat({"failed,,", std::to_string(figures.failed), ",,", made}));
-    out.append(cat({"expected,,", shortest(figures.expected), ",",
-                    shortest(figures.expected_interval.low), ",",
-                    shortest(figures.expected_interval.high), made}));
+    out.append(
+        cat({"expected,,", shortest(figures.expected), ",", shortest(figures.expected_interval.low),
+             ",", shortest(figures.expected_interval.high), made}));
     for (std::size_t k = 1; k <= figures.at_least.size(); ++k) {
-        out.append(cat({"at_least,", std::to_string(k), ",", shortest(figures.at_least[k - 1]),
-                        ",", shortest(figures.at_least_interval[k - 1].low), ",",
+        out.append(cat({"at_least,", std::to_string(k), ",", shortest(figures.at_least[k - 1]), ",",
+                        shortest(figures.at_least_interval[k - 1].low), ",",
                         shortest(figures.at_least_interval[k - 1].high), made}));
     }
     return out;

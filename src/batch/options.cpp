@@ -184,8 +184,7 @@ ParsedCommand parse_command(int argc, char** argv) {
     options.output.seed = settings.seed;
     options.output.confidence = settings.confidence;
     options.summary = options.summary || !options.summary_file.empty();
-    if (options.summary && options.summary_file.empty() &&
-        options.output.format == Format::csv) {
+    if (options.summary && options.summary_file.empty() && options.output.format == Format::csv) {
         return usage_error(
             "chiasm-batch: --summary: the CSV rows fill standard output; name a file for the "
             "summary with --summary-file FILE\n");
@@ -213,9 +212,9 @@ ParsedCommand parse_command(int argc, char** argv) {
         if (options.single) {
             options.single_fields[method_field] = single[method_field];
         } else if (!method_named(fields::trim_blanks(single[method_field]))) {
-            return usage_error("chiasm-batch: --method: " +
-                               fields::quoted_excerpt(single[method_field]) + " is not " +
-                               fields::method_names() + "\n");
+            return usage_error(
+                "chiasm-batch: --method: " + fields::quoted_excerpt(single[method_field]) +
+                " is not " + fields::method_names() + "\n");
         } else {
             options.method = single[method_field];
         }

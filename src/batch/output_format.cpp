@@ -75,9 +75,9 @@ void place_extra_columns(OutputSettings& settings, const std::vector<std::string
 }
 
 std::vector<std::string_view> output_value_names(const OutputSettings& settings) {
-    std::vector<std::string_view> names = placed(
-        settings, own_value_names(settings),
-        [&](std::size_t e) { return std::string_view(settings.extra_names[e]); });
+    std::vector<std::string_view> names =
+        placed(settings, own_value_names(settings),
+               [&](std::size_t e) { return std::string_view(settings.extra_names[e]); });
     if (settings.adjusted) {
         names.push_back(adjusted_column);
     }
@@ -93,8 +93,7 @@ std::vector<RowValue> output_values(const BatchRow& row, const RowOutcome& outco
                                       row.passage)
                  : fields::uncomputed_row_values(row.cells, settings.passage_columns);
     if (settings.timing) {
-        values.push_back(RowValue{seconds_column,
-                                  computed ? ValueKind::number : ValueKind::empty,
+        values.push_back(RowValue{seconds_column, computed ? ValueKind::number : ValueKind::empty,
                                   computed ? fields::shortest(outcome.seconds) : ""});
     }
     const auto& [p_name, status_name, seed_name, confidence_name, version_name] = batch_columns;

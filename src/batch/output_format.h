@@ -121,8 +121,7 @@ std::vector<fields::RowValue> output_values(const BatchRow& row, const RowOutcom
 // after its text. With `escape_labels`, DEL and the C1 controls are JSON
 // escapes (\u009b), as the JSON library writes every C0 control.
 inline constexpr std::string_view jsonl_structure_levels = "structure_levels";
-RowPieces jsonl_row(const BatchRow& row, const RowOutcome& outcome,
-                    const OutputSettings& settings);
+RowPieces jsonl_row(const BatchRow& row, const RowOutcome& outcome, const OutputSettings& settings);
 
 std::string table_header(const TableWidths& widths, const OutputSettings& settings);
 RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableWidths& widths,

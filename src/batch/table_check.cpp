@@ -172,7 +172,7 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
             if (header_ok && index.passage[fields::index_of(PassageColumn::passage)]) {
                 visitor.passage_column();
             }
-            if (header_ok && !visitor.header(extra)) {
+            if (header_ok && !visitor.header(record.line, extra)) {
                 return false;
             }
             continue;
@@ -182,8 +182,8 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
         }
         if (record.fields.size() != header_fields) {
             if (!unread_row(record.line,
-                            std::to_string(record.fields.size()) + " fields, but the header names " +
-                                std::to_string(header_fields),
+                            std::to_string(record.fields.size()) +
+                                " fields, but the header names " + std::to_string(header_fields),
                             &record)) {
                 return false;
             }

@@ -36,9 +36,11 @@ struct FailedRow {
 // What a check hands on, in line order.
 class TableVisitor {
 public:
-    // A header that maps: the columns the program does not know, before any
-    // of its rows. Returns false to stop the check.
-    virtual bool header(const std::vector<ExtraColumn>& /*extra*/) { return true; }
+    // A header that maps, on `line`: the columns the program does not know,
+    // before any of its rows. Returns false to stop the check.
+    virtual bool header(std::int64_t /*line*/, const std::vector<ExtraColumn>& /*extra*/) {
+        return true;
+    }
     // A row with no fault and its unknown columns' cells; returns false to
     // stop the check.
     virtual bool passed(std::int64_t line, fields::CheckedRow& row,

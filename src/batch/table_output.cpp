@@ -46,8 +46,7 @@ std::string shown_label(std::string_view label) {
 // A failed row's counts as given, or its passage where it has no counts.
 std::string given_description(const fields::RowCells& cells) {
     const std::string& chiastic = cells.fields[fields::index_of(fields::RowField::chiastic)];
-    const std::string& nonchiastic =
-        cells.fields[fields::index_of(fields::RowField::nonchiastic)];
+    const std::string& nonchiastic = cells.fields[fields::index_of(fields::RowField::nonchiastic)];
     if (chiastic.empty() && nonchiastic.empty()) {
         return cells.passage[fields::index_of(fields::PassageColumn::passage)];
     }
@@ -55,15 +54,14 @@ std::string given_description(const fields::RowCells& cells) {
 }
 
 std::string shown_description(const BatchRow& row) {
-    return cut_to_columns(row.failure ? escape_controls(given_description(row.cells))
-                                      : description(row.request),
-                          table_description_columns);
+    return cut_to_columns(
+        row.failure ? escape_controls(given_description(row.cells)) : description(row.request),
+        table_description_columns);
 }
 
 std::string shown_extra(const BatchRow& row, std::size_t e) {
-    return e < row.extra.size()
-               ? cut_to_columns(escape_controls(row.extra[e]), table_extra_columns)
-               : std::string();
+    return e < row.extra.size() ? cut_to_columns(escape_controls(row.extra[e]), table_extra_columns)
+                                : std::string();
 }
 
 std::string given_cell(const BatchRow& row, fields::RowField field, std::size_t columns) {

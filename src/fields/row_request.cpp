@@ -137,8 +137,8 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
         return;
     }
     const std::string counts = given_counts(texts);
-    if (!counts.empty() && (row.unread[index_of(RowField::chiastic)] ||
-                            row.unread[index_of(RowField::nonchiastic)])) {
+    if (!counts.empty() &&
+        (row.unread[index_of(RowField::chiastic)] || row.unread[index_of(RowField::nonchiastic)])) {
         // The counts are checked as given; the passage waits until it is
         // the row's only description.
         row.faults.push_back(
@@ -167,8 +167,8 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
     const std::vector<std::int64_t> given_chiastic = row.request.chiastic;
     const std::vector<std::int64_t> given_nonchiastic = row.request.nonchiastic;
     describe(read, row.request);
-    if (!counts.empty() && (given_chiastic != row.request.chiastic ||
-                            given_nonchiastic != row.request.nonchiastic)) {
+    if (!counts.empty() &&
+        (given_chiastic != row.request.chiastic || given_nonchiastic != row.request.nonchiastic)) {
         row.faults.push_back(
             RowFault{passage_column_name(PassageColumn::passage),
                      "given beside counts in " + counts + " that are not its own, " +

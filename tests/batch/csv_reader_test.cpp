@@ -119,7 +119,8 @@ TEST(CsvReaderLimits, RecordOfTheMostFieldsReadOneMoreRefused) {
     EXPECT_EQ(at_limit.records[0].fields.size(), max_record_fields);
     const CsvText over = read_csv(record(max_record_fields + 1));
     ASSERT_EQ(over.errors.size(), 1U);
-    EXPECT_EQ(over.errors[0].message, "more than 128 fields (the most a record may have, a result table's columns and "
+    EXPECT_EQ(over.errors[0].message,
+              "more than 128 fields (the most a record may have, a result table's columns and "
               "those passed through)");
     ASSERT_EQ(over.records.size(), 1U);
     EXPECT_EQ(over.records[0].line, 2);

@@ -24,9 +24,8 @@ namespace {
 
 using Recording = chiasm::testing::RecordedPieces;
 
-const std::vector<std::string> passage_names = {"passage", "chiastic_labels", "passage_depth",
-                                                "structure", "dropped",
-                                                "structure_from"};
+const std::vector<std::string> passage_names = {"passage",   "chiastic_labels", "passage_depth",
+                                                "structure", "dropped",         "structure_from"};
 
 std::string run(const BatchOptions& options, const std::string& table = "") {
     Recording output;

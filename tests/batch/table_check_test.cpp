@@ -12,7 +12,7 @@ namespace {
 
 class Recorded final : public TableVisitor {
 public:
-    bool header(const std::vector<ExtraColumn>& columns) override {
+    bool header(std::int64_t /*line*/, const std::vector<ExtraColumn>& columns) override {
         for (const ExtraColumn& column : columns) {
             std::string text = column.name + " after";
             for (const std::string& name : column.after) {
@@ -109,11 +109,9 @@ TEST(TableCheck, UnknownColumnsPassedOnResultColumnsIgnored) {
               (std::vector<std::string>{"book after", "note after L r chiastic",
                                         "verse after p_adjusted status L r chiastic"}));
     EXPECT_EQ(recorded.lines, (std::vector<std::int64_t>{2}));
-    EXPECT_EQ(recorded.passed_cells,
-              (std::vector<std::vector<std::string>>{{"Gen", "a", "1:1"}}));
+    EXPECT_EQ(recorded.passed_cells, (std::vector<std::vector<std::string>>{{"Gen", "a", "1:1"}}));
     EXPECT_EQ(recorded.failed_lines, (std::vector<std::int64_t>{3}));
-    EXPECT_EQ(recorded.failed_cells,
-              (std::vector<std::vector<std::string>>{{"Exo", "b", "2:3"}}));
+    EXPECT_EQ(recorded.failed_cells, (std::vector<std::vector<std::string>>{{"Exo", "b", "2:3"}}));
     EXPECT_EQ(recorded.statuses,
               (std::vector<std::string>{"r: 0 is below 1 (r, the rearrangements, is at least 1)"}));
 }
@@ -136,8 +134,7 @@ TEST(TableCheck, FailedRowsCarryTheirFaults) {
         << recorded.statuses[0];
     EXPECT_EQ(recorded.statuses[1], "row: 2 fields, but the header names 4");
     EXPECT_EQ(recorded.statuses[2].find("row: "), 0U) << recorded.statuses[2];
-    EXPECT_EQ(recorded.failed_cells,
-              (std::vector<std::vector<std::string>>{{"one"}, {""}, {""}}));
+    EXPECT_EQ(recorded.failed_cells, (std::vector<std::vector<std::string>>{{"one"}, {""}, {""}}));
     EXPECT_EQ(recorded.faults.size(), 4U);  // two for the first row
 }
 

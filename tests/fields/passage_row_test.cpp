@@ -69,8 +69,7 @@ const Case fault_cases[] = {
      "",
      "10",
      "",
-     {"passage: given beside counts in chiastic and nonchiastic that are not its own, 2" +
-      beside}},
+     {"passage: given beside counts in chiastic and nonchiastic that are not its own, 2" + beside}},
     {"beside unreadable counts",
      "2 x",
      "",

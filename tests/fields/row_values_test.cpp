@@ -62,9 +62,8 @@ TEST(RowValues, EachMethodsColumns) {
 TEST(RowValues, PassageColumns) {
     std::vector<std::string_view> names = value_names();
     const auto method = std::find(names.begin(), names.end(), "method") - names.begin() + 1;
-    names.insert(names.begin() + method,
-                 {"passage", "chiastic_labels", "passage_depth", "structure", "dropped",
-                  "structure_from"});
+    names.insert(names.begin() + method, {"passage", "chiastic_labels", "passage_depth",
+                                          "structure", "dropped", "structure_from"});
     EXPECT_EQ(value_names(true), names);
     EXPECT_EQ(value_names(false), value_names());
 
@@ -83,14 +82,20 @@ TEST(RowValues, PassageColumns) {
         ",4,2,3,10,0.3,0.17320508075688773,,0.0667395111777345,"
         "0.6524528500599972,,,,,\r\n";
     EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
-              "p,2 2,,0,,,estimate,A\x1B \xD7\x91 X \xD7\x91 A\x1B,,2,A\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\x07,passage" + computed);
+              "p,2 2,,0,,,estimate,A\x1B \xD7\x91 X \xD7\x91 A\x1B,,2,A\x1B 1-5; \xD7\x91 2-4,X "
+              "\xCE\xB3\x07,passage" +
+                  computed);
     // For a terminal, a passage's labels are escaped as the label is.
     EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage), true),
-              "p,2 2,,0,,,estimate,A\\x1B \xD7\x91 X \xD7\x91 A\\x1B,,2,A\\x1B 1-5; \xD7\x91 2-4,X \xCE\xB3\\x07,passage" + computed);
+              "p,2 2,,0,,,estimate,A\\x1B \xD7\x91 X \xD7\x91 A\\x1B,,2,A\\x1B 1-5; \xD7\x91 2-4,X "
+              "\xCE\xB3\\x07,passage" +
+                  computed);
     passage.dropped.clear();
     passage.named = true;
-    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage)),
-              "p,2 2,,0,,,estimate,A\x1B \xD7\x91 X \xD7\x91 A\x1B,,2,A\x1B 1-5; \xD7\x91 2-4,,labels" + computed);
+    EXPECT_EQ(
+        csv_row(row_values("p", request, answer.result, true, passage)),
+        "p,2 2,,0,,,estimate,A\x1B \xD7\x91 X \xD7\x91 A\x1B,,2,A\x1B 1-5; \xD7\x91 2-4,,labels" +
+            computed);
     const std::vector<RowValue> counts_row =
         row_values("c", request, answer.result, true, std::nullopt);
     EXPECT_EQ(csv_row(counts_row), "c,2 2,,0,,,estimate,,,,,," + computed);
