@@ -42,8 +42,8 @@ std::string cat(std::initializer_list<std::string_view> pieces) {
 }
 
 std::string provenance_json(const OutputSettings& settings) {
-    return cat({"\"seed\":", std::to_string(settings.seed), ",\"confidence\":",
-                shortest(settings.confidence), ",\"version\":\"", version(), "\""});
+    return cat({"\"seed\":", std::to_string(settings.made_by.seed), ",\"confidence\":",
+                shortest(settings.made_by.confidence), ",\"version\":\"", version(), "\""});
 }
 
 std::string table_summary(const CorpusFigures& figures, const OutputSettings& settings) {
@@ -51,8 +51,8 @@ std::string table_summary(const CorpusFigures& figures, const OutputSettings& se
     if (figures.failed > 0) {
         out.append(cat({" (", std::to_string(figures.failed), " set apart)"}));
     }
-    out.append(cat({", seed ", std::to_string(settings.seed), ", confidence ",
-                    shortest(settings.confidence), ", version ", version(), "\n"}));
+    out.append(cat({", seed ", std::to_string(settings.made_by.seed), ", confidence ",
+                    shortest(settings.made_by.confidence), ", version ", version(), "\n"}));
     out.append(std::string(26, ' '));
     for (const std::string_view name : {"value", "low", "high"}) {
         out.append(std::string(19 - name.size(), ' '));  // a blank, then 18 columns
@@ -125,8 +125,8 @@ std::string corpus_after_rows(const CorpusFigures& figures, const OutputSettings
 
 std::string corpus_csv(const CorpusFigures& figures, const OutputSettings& settings) {
     const std::string made =
-        cat({",", std::to_string(settings.seed), ",", shortest(settings.confidence), ",",
-             fields::csv_field(version()), "\r\n"});
+        cat({",", std::to_string(settings.made_by.seed), ",", shortest(settings.made_by.confidence),
+             ",", fields::csv_field(version()), "\r\n"});
     std::string out = "quantity,k,value,low,high,seed,confidence,version\r\n";
     out.append(cat({"rows,,", std::to_string(figures.rows), ",,", made}));
     out.append(cat({"failed,,", std::to_string(figures.failed), ",,", made}));

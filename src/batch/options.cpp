@@ -181,8 +181,7 @@ ParsedCommand parse_command(int argc, char** argv) {
                          : adjustment == "bh" ? Adjustment::bh
                                               : Adjustment::none;
     options.output.adjusted = options.adjustment != Adjustment::none;
-    options.output.seed = settings.seed;
-    options.output.confidence = settings.confidence;
+    options.output.made_by = settings;
     options.summary = options.summary || !options.summary_file.empty();
     if (options.summary && options.summary_file.empty() && options.output.format == Format::csv) {
         return usage_error(

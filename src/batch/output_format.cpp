@@ -23,7 +23,6 @@ std::vector<std::string_view> own_value_names(const OutputSettings& settings) {
     if (settings.timing) {
         names.push_back(seconds_column);
     }
-    names.insert(names.end(), std::begin(batch_columns), std::end(batch_columns));
     return names;
 }
 
@@ -53,9 +52,7 @@ std::vector<Value> placed(const OutputSettings& settings, std::vector<Value> own
 }  // namespace
 
 bool batch_output_named(std::string_view name) {
-    return name == seconds_column || name == adjusted_column || name == jsonl_structure_levels ||
-           std::find(std::begin(batch_columns), std::end(batch_columns), name) !=
-               std::end(batch_columns);
+    return name == seconds_column || name == adjusted_column || name == jsonl_structure_levels;
 }
 
 void place_extra_columns(OutputSettings& settings, const std::vector<std::string>& names,
@@ -91,23 +88,12 @@ std::vector<RowValue> output_values(const BatchRow& row, const RowOutcome& outco
     std::vector<RowValue> values =
         computed ? fields::row_values(row.label, row.request, result, settings.passage_columns,
                                       row.passage)
-                 : fields::uncomputed_row_values(row.cells, settings.passage_columns);
+                 : fields::uncomputed_row_values(row.cells, settings.passage_columns, *row.failure,
+                                                 settings.made_by);
     if (settings.timing) {
         values.push_back(RowValue{seconds_column, computed ? ValueKind::number : ValueKind::empty,
                                   computed ? fields::shortest(outcome.seconds) : ""});
     }
-    const auto& [p_name, status_name, seed_name, confidence_name, version_name] = batch_columns;
-    if (computed) {
-        values.push_back(RowValue{p_name, ValueKind::number, fields::shortest(result.p_value)});
-    } else {
-        values.push_back(RowValue{p_name, ValueKind::empty, {}});
-    }
-    values.push_back(
-        RowValue{status_name, ValueKind::text, computed ? std::string(status_ok) : *row.failure});
-    values.push_back(RowValue{seed_name, ValueKind::number, std::to_string(settings.seed)});
-    values.push_back(
-        RowValue{confidence_name, ValueKind::number, fields::shortest(settings.confidence)});
-    values.push_back(RowValue{version_name, ValueKind::text, std::string(version())});
     return placed(settings, std::move(values), [&](std::size_t e) {
         return RowValue{settings.extra_names[e], ValueKind::text,
                         e < row.extra.size() ? row.extra[e] : std::string()};

@@ -28,24 +28,19 @@ struct OutputSettings {
     // p_adjusted, the last column: the rows' p-values adjusted across the
     // table, known only once every row is computed.
     bool adjusted = false;
-    // What made the output, in every row.
-    std::int64_t seed = min_seed;
-    double confidence = 0.95;
+    // What made the output (the seed, the confidence), in every row.
+    Request made_by;
     // The columns passed through, and where each stands: after the own
     // column of that index, or leading (npos).
     std::vector<std::string> extra_names;
     std::vector<std::size_t> extra_after;
 };
 
-// The columns the program writes beside those of fields/row_values.h, in
-// their order: a result table read back ignores them too. p_adjusted is
-// written last, after any passed-through column.
+// The columns chiasm-batch writes beside those of fields/row_values.h:
+// the seconds after them, p_adjusted last, after any passed-through
+// column. A result table read back ignores them too.
 inline constexpr std::string_view seconds_column = "seconds";
-inline constexpr std::string_view batch_columns[] = {"p_value", "status", "seed", "confidence",
-                                                     "version"};
 inline constexpr std::string_view adjusted_column = "p_adjusted";
-// A row's status where it was computed.
-inline constexpr std::string_view status_ok = "ok";
 
 // Whether the program writes a column of that name beyond the row values
 // (the JSON Lines structure's levels among them).

@@ -69,11 +69,11 @@ std::string given_cell(const BatchRow& row, fields::RowField field, std::size_t 
 }
 
 std::size_t seed_width(const OutputSettings& settings) {
-    return std::max<std::size_t>(4, std::to_string(settings.seed).size());
+    return std::max<std::size_t>(4, std::to_string(settings.made_by.seed).size());
 }
 
 std::size_t confidence_width(const OutputSettings& settings) {
-    return std::max<std::size_t>(10, fields::shortest(settings.confidence).size());
+    return std::max<std::size_t>(10, fields::shortest(settings.made_by.confidence).size());
 }
 
 std::size_t version_width() { return std::max<std::size_t>(7, version().size()); }
@@ -288,13 +288,13 @@ RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableW
     pieces.head = std::move(out);
     out.clear();
     out += " ";
-    right(out, std::to_string(settings.seed), seed_width(settings));
+    right(out, std::to_string(settings.made_by.seed), seed_width(settings));
     out += " ";
-    right(out, fields::shortest(settings.confidence), confidence_width(settings));
+    right(out, fields::shortest(settings.made_by.confidence), confidence_width(settings));
     out += " ";
     left(out, std::string(version()), version_width());
     out += " ";
-    out += computed ? std::string(status_ok) : escape_controls(*row.failure);
+    out += computed ? std::string(fields::computed_status) : escape_controls(*row.failure);
     out += "\n";
     if (computed && result.L_fraction) {
         out += "    L = " + std::to_string(result.L_fraction->numerator) + "/" +

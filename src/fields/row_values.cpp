@@ -1,5 +1,6 @@
 #include "fields/row_values.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "fields/field_list.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr std::string_view passage_names[] = {"passage",   "chiastic_labels", "passage_depth",
                                               "structure", "dropped",         "structure_from"};
 
-// After the inputs: what the calculation gives.
-constexpr std::string_view computed_names[] = {"s",        "target",  "K",      "r",      "L",
-                                               "L_margin", "L_exact", "L_low",  "L_high", "P",
-                                               "P_margin", "P_low",   "P_high", "H"};
+// After the inputs: what the calculation gives, then what made it.
+constexpr std::string_view computed_names[] = {
+    "s",       "target", "K",    "r",          "L",      "L_margin", "L_exact",
+    "L_low",   "L_high", "P",    "P_margin",   "P_low",  "P_high",   "H",
+    "p_value", "status", "seed", "confidence", "version"};
 
 template <class Integers>
 std::string joined(const Integers& values) {
@@ -105,6 +107,13 @@ void add_passage(std::vector<RowValue>& out, const std::optional<PassageSummary>
     out.push_back(RowValue{from, ValueKind::text, std::string(structure_from(*passage))});
 }
 
+// seed, confidence, version: what made the row.
+void add_made_by(Values& values, const std::string_view*& name, const Request& request) {
+    values.integer(*name++, request.seed);
+    values.number(*name++, request.confidence);
+    values.add(*name++, ValueKind::text, std::string(version()));
+}
+
 }  // namespace
 
 std::vector<std::string_view> value_names() { return value_names(false); }
@@ -177,6 +186,9 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     } else {
         values.add(*name++, ValueKind::numbers, joined(result.depth_distribution));
     }
+    values.number(*name++, result.p_value);
+    values.add(*name++, ValueKind::text, std::string(computed_status));
+    add_made_by(values, name, request);
     return out;
 }
 
@@ -192,9 +204,13 @@ bool computed_value_named(std::string_view name) {
     return false;
 }
 
-std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns) {
+std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns,
+                                            std::string_view status, const Request& settings) {
     std::vector<RowValue> out;
-    for (const std::string_view name : value_names(passage_columns)) {
+    const std::vector<std::string_view> names = value_names(passage_columns);
+    const auto status_at = std::find(names.begin(), names.end(), "status");
+    for (auto at = names.begin(); at != status_at; ++at) {
+        const std::string_view name = *at;
         std::string text;
         if (const std::optional<RowField> field = row_field_named(name)) {
             text = cells.fields[index_of(*field)];
@@ -207,6 +223,10 @@ std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_
                                                         : ValueKind::text;
         out.push_back(RowValue{name, kind, std::move(text)});
     }
+    Values values(out);
+    values.add(*status_at, ValueKind::text, std::string(status));
+    const std::string_view* made = std::end(computed_names) - 3;
+    add_made_by(values, made, settings);
     return out;
 }
 

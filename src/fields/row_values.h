@@ -68,8 +68,13 @@ struct RowCells {
     std::array<std::string, passage_column_count> passage;
 };
 
+// A computed row's status.
+inline constexpr std::string_view computed_status = "ok";
+
 // The values of a row that was not computed: its cells as given (r where
-// the result's r stands), so that it reads back as it was; nothing else.
-std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns);
+// the result's r stands), so that it reads back as it was, `status` (what
+// is wrong with it) and what made it (from `settings`); nothing else.
+std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_columns,
+                                            std::string_view status, const Request& settings);
 
 }  // namespace chiasm::fields

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# --timing adds each row's seconds (after H in CSV and JSON Lines, after
-# P's columns in the table) and changes nothing else; without it no
+# --timing adds each row's seconds (after the version in CSV and JSON
+# Lines, after P's columns in the table) and changes nothing else; without it no
 # time is written, so that the same table gives the same bytes.
 # Usage: timing.sh BINARY
 set -u
@@ -27,13 +27,13 @@ for format in csv jsonl table; do
         fail "$format: --timing run failed"
     [ "$(wc -l <"$work/timed.$format")" = "$(wc -l <"$work/plain.$format")" ] || fail "$format: line count"
     # Each timed line with its time taken out must be the plain line. The
-    # seconds follow H (CSV, JSON Lines) or P's columns (the table), where
+    # seconds follow the version (CSV, JSON Lines) or P's columns (the table), where
     # the header has them.
     case $format in
-    csv) perl -pe 'if (/^label,/) { @h = split /,/; ($at) = grep { $h[$_] eq "seconds" } 0..$#h;
+    csv) perl -pe 's/\r\n$//; if (/^label,/) { @h = split /,/; ($at) = grep { $h[$_] eq "seconds" } 0..$#h;
                    defined $at or die } @f = split /,/, $_, -1; splice(@f, $at, 1) or die;
-                   $_ = join ",", @f' ;;
-    jsonl) perl -pe 's/,"seconds":'"$seconds"',/,/ or die' ;;
+                   $_ = join(",", @f) . "\r\n"' ;;
+    jsonl) perl -pe 's/,"seconds":'"$seconds"'(?=[,}])// or die' ;;
     table) perl -pe 'if (/^label/) { $at = index($_, "   seconds"); $at >= 0 or die;
                      substr($_, $at, 10) = "" } elsif (!/^ /) { substr($_, $at, 10) =~ /^ +[0-9]+\.[0-9]{3}$/ or die;
                      substr($_, $at, 10) = "" }' ;;  # "  L = 29/84" below

@@ -218,7 +218,7 @@ test('the CSV download: chiasm-batch\'s columns and values', async () => {
     'simple four,2 2 2 2,,,,,,\n' +
     'with d,4 4 2,3,5000,1,,,\n');
   assert.equal(got, expected);
-  assert.match(got, /^label,chiastic,nonchiastic,d,N,M,method,s,target,K,r,L,L_margin,L_exact,L_low,L_high,P,P_margin,P_low,P_high,H\r\n/);
+  assert.match(got, /^label,chiastic,nonchiastic,d,N,M,method,s,target,K,r,L,L_margin,L_exact,L_low,L_high,P,P_margin,P_low,P_high,H,p_value,status,seed,confidence,version\r\n/);
   await context.close();
 });
 
@@ -231,8 +231,8 @@ test('without the depth distribution: the same lines, no chart, H empty', async 
   assert.equal(await page.isHidden('#chart-area'), true);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const rows = readFileSync(await download.path(), 'utf8').split('\r\n');
-  assert.match(rows[1], /,362 6228 3196 214$/);
-  assert.equal(rows[2], rows[1].replace(/362 6228 3196 214$/, ''));
+  assert.match(rows[1], /,362 6228 3196 214,[^,]*,ok,/);
+  assert.equal(rows[2], rows[1].replace(/,362 6228 3196 214,/, ',,'));
   await context.close();
 });
 

@@ -63,12 +63,14 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     EXPECT_EQ(member(json, "histogram", "csv_header"), R"("histogram":[362,6228,3196,214],)");
     EXPECT_EQ(member(json, "csv_header", "csv_row"),
               R"("csv_header":"label,chiastic,nonchiastic,d,N,M,method,s,target,K,r,L,L_margin,)"
-              R"(L_exact,L_low,L_high,P,P_margin,P_low,P_high,H\u000D\u000A",)");
+              R"(L_exact,L_low,L_high,P,P_margin,P_low,P_high,H,p_value,status,seed,confidence,)"
+              R"(version\u000D\u000A",)");
     EXPECT_EQ(member(json, "csv_row", "seconds"),
               R"("csv_row":"Genesis 1,2 2 3,2,0,20,3,estimate,9,3,3410,10000,0.341,)"
               R"(0.005839520528262573,,0.3317062934052263,0.35038638767804337,)"
               R"(0.9851524166484554,0.0018272593326834619,0.981769804321373,)"
-              R"(0.9879887071268408,362 6228 3196 214\u000D\u000A",)");
+              R"(0.9879887071268408,362 6228 3196 214,0.34106589341065896,ok,1,0.95,1.0.0)"
+              R"(\u000D\u000A",)");
     EXPECT_EQ(member(json, "L", "P"),
               R"("L":{"value":{"shortest":0.341,"field":"0.3410000000000000"},)"
               R"("margin":{"shortest":0.005839520528262573,"field":"0.0058395205282626"},)"
@@ -86,7 +88,8 @@ TEST(Calculation, WithoutTheDepthDistributionTheSameValues) {
     const std::string fast = calculate_json(road(false), page_settings(), {});
     EXPECT_EQ(member(fast, "lines", "histogram"), member(full, "lines", "histogram"));
     EXPECT_EQ(member(fast, "histogram", "csv_header"), R"("histogram":[],)");
-    EXPECT_NE(fast.find(R"(0.9879887071268408,\u000D\u000A")"), std::string::npos) << fast;
+    EXPECT_NE(fast.find(R"(0.9879887071268408,,0.34106589341065896,ok,)"), std::string::npos)
+        << fast;
 }
 
 // The shortest form of the value of a member ("P": {"value": {"shortest": x}}).
