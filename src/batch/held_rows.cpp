@@ -2,7 +2,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace chiasm::batch {
 
@@ -29,17 +34,48 @@ int read_piece(std::FILE* file, std::string& piece) {
     return 0;
 }
 
+// A file with no name in $TMPDIR (else /tmp), never on descriptors 0, 1
+// or 2 that the program was started without: what is written to them must
+// not land in it. Null with errno where it could not be made.
+std::FILE* unnamed_temporary() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    path += "/chiasm-batch-held-XXXXXX";
+    int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        return nullptr;
+    }
+    ::unlink(path.c_str());
+    if (fd <= 2) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
+        ::close(fd);
+        if (moved < 0) {
+            errno = error;
+            return nullptr;
+        }
+        fd = moved;
+    }
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 }  // namespace
 
 HeldRows::~HeldRows() {
     if (file_ != nullptr) {
-        std::fclose(file_);  // tmpfile's file goes with it
+        std::fclose(file_);  // the file had no name: it goes with it
     }
 }
 
 int HeldRows::append(std::string_view head, std::string_view tail) {
     errno = 0;
-    if (file_ == nullptr && (file_ = std::tmpfile()) == nullptr) {
+    if (file_ == nullptr && (file_ = unnamed_temporary()) == nullptr) {
         return errno != 0 ? errno : EIO;
     }
     if (const int error = write_piece(file_, head); error != 0) {

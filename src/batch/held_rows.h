@@ -1,7 +1,7 @@
 // Rows written aside until the table is done: with --adjust a row's
 // p_adjusted is known only once every row's p-value is, and a corpus's
-// rows would not fit in memory. They go to an unnamed temporary file, each
-// in its two pieces, and come back in order.
+// rows would not fit in memory. They go to an unnamed temporary file in
+// $TMPDIR (else /tmp), each in its two pieces, and come back in order.
 #pragma once
 
 #include <cstdio>

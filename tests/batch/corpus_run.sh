@@ -4,7 +4,8 @@
 # --keep-going --method auto --adjust bh --summary-file into --output. The
 # result reads back into chiasm-batch, which gives the same bytes, and
 # into pandas (where it is installed) with every column by its name; the
-# summary file is a table of its own whose tail falls with k.
+# summary file is a table of its own whose tail falls with k. Rows that
+# cannot be held aside for --adjust fail the run and keep the old output.
 # Usage: corpus_run.sh BINARY CASES
 set -u
 binary=$1
@@ -34,6 +35,17 @@ cmp -s "$work/first.csv" "$work/second.csv" || fail "the result read back gives 
 $(diff "$work/first.csv" "$work/second.csv" | head -5)"
 cmp -s "$work/first.summary.csv" "$work/second.summary.csv" ||
     fail "the result read back gives another summary"
+
+# Rows held for --adjust where they cannot be: the run fails, and the old
+# results stay.
+cp "$work/first.csv" "$work/kept.csv"
+TMPDIR=$work/none "$binary" --keep-going --method auto --adjust bh --exact-limit 200000 \
+    --output "$work/kept.csv" "$table" 2>"$work/err"
+status=$?
+[ "$status" = 3 ] || fail "rows that cannot be held: status $status, not 3"
+grep -qx "chiasm-batch: the rows held for --adjust: No such file or directory" "$work/err" ||
+    fail "rows that cannot be held: $(cat "$work/err")"
+cmp -s "$work/first.csv" "$work/kept.csv" || fail "rows that cannot be held: the old results changed"
 
 # Debian's pandas is for Debian's Python, which another python3 on PATH
 # may hide.
