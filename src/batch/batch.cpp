@@ -361,7 +361,7 @@ private:
                 row.failure = std::string(not_computed_status(result.status));
                 ++failed_rows;
             }
-            if (!row.failure) {
+            if (!row.failure && options_.summary) {
                 L.push_back(result.L);
                 L_low.push_back(result.L_interval.low);
                 L_high.push_back(result.L_interval.high);

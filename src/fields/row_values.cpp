@@ -141,6 +141,8 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
                                  const Result& result, bool passage_columns,
                                  const std::optional<PassageSummary>& passage) {
     std::vector<RowValue> out;
+    // Room for the seconds and the columns passed through beside them.
+    out.reserve(std::size(row_fields) + std::size(passage_names) + std::size(computed_names) + 8);
     Values values(out);
     for (const FieldEntry& entry : row_fields) {
         if (entry.echoed) {

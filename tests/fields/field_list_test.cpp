@@ -29,10 +29,10 @@ TEST(FieldList, NamesAreTheApisAndFoundAgain) {
 TEST(FieldList, ResultRowsRepeatTheInputsInTheirOrder) {
     const std::vector<std::string_view> names = value_names();
     const std::vector<std::string_view> expected = {
-        "label", "chiastic", "nonchiastic", "d",        "N",     "M",        "method",
-        "s",     "target",   "K",           "r",        "L",     "L_margin", "L_exact",
-        "L_low", "L_high",   "P",           "P_margin", "P_low", "P_high",   "H",
-        "p_value", "status", "seed", "confidence", "version"};
+        "label",   "chiastic", "nonchiastic", "d",          "N",      "M",        "method",
+        "s",       "target",   "K",           "r",          "L",      "L_margin", "L_exact",
+        "L_low",   "L_high",   "P",           "P_margin",   "P_low",  "P_high",   "H",
+        "p_value", "status",   "seed",        "confidence", "version"};
     EXPECT_EQ(names, expected);
 }
 

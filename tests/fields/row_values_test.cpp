@@ -128,7 +128,8 @@ TEST(RowValues, AnUncomputedRowIsItsCells) {
               "broken,2 x,,,,,auto,,,,10,,,,,,,,,,,,chiastic: 'x' is not,3,0.95,1.0.0\r\n");
     const std::vector<RowValue> with_passage =
         uncomputed_row_values(cells, true, "fault", settings);
-    EXPECT_EQ(csv_row(with_passage), "broken,2 x,,,,,auto,A B A,,,,,,,,,10,,,,,,,,,,,,fault,3,0.95,1.0.0\r\n");
+    EXPECT_EQ(csv_row(with_passage),
+              "broken,2 x,,,,,auto,A B A,,,,,,,,,10,,,,,,,,,,,,fault,3,0.95,1.0.0\r\n");
     ASSERT_EQ(with_passage.size(), value_names(true).size());
     for (std::size_t i = 0; i < with_passage.size(); ++i) {
         EXPECT_EQ(with_passage[i].name, value_names(true)[i]);
