@@ -140,8 +140,9 @@ ParsedCommand parse_command(int argc, char** argv) {
     app.add_flag("--summary", options.summary,
                  "after the rows: the expected number of chance structures and the probability "
                  "that at least k arise by chance (jsonl, table; csv needs --summary-file)");
-    app.add_option("--summary-file", options.summary_file,
-                   "write the summary as CSV into this file instead (implies --summary)");
+    CLI::Option* given_summary_file =
+        app.add_option("--summary-file", options.summary_file,
+                       "write the summary as CSV into this file instead (implies --summary)");
 
     std::array<std::string, fields::row_field_count> single;
     std::array<CLI::Option*, fields::row_field_count> given{};
@@ -185,8 +186,14 @@ ParsedCommand parse_command(int argc, char** argv) {
     options.summary = options.summary || !options.summary_file.empty();
     if (options.summary && options.summary_file.empty() && options.output.format == Format::csv) {
         return usage_error(
-            "chiasm-batch: --summary: the CSV rows fill standard output; name a file for the "
-            "summary with --summary-file FILE\n");
+            "chiasm-batch: --summary: a CSV table has no room for it after its rows; name a "
+            "file for the summary with --summary-file FILE\n");
+    }
+    if (given_summary_file->count() > 0 && options.summary_file.empty()) {
+        return usage_error("chiasm-batch: --summary-file: an empty file name\n");
+    }
+    if (!options.summary_file.empty() && options.summary_file == options.output_file) {
+        return usage_error("chiasm-batch: --summary-file: the file of --output too; name two\n");
     }
     const std::size_t method_field = fields::index_of(fields::RowField::method);
     for (std::size_t f = 0; f < fields::row_field_count; ++f) {
