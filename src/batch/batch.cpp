@@ -475,8 +475,25 @@ int run_checked(const BatchOptions& options, const std::vector<InputText>& input
                          (!output_settings.adjusted || writer.write_held());
     progress.finish();
     if (written && options.summary) {
+        // A big corpus's tails take a while: the line shows them as one
+        // more row.
+        Progress summing(display.shown, 1, static_cast<double>(writer.L.size()));
+        double told = 0.0;
         const CorpusFigures figures =
-            corpus_figures(writer.L, writer.L_low, writer.L_high, writer.failed_rows);
+            corpus_figures(writer.L, writer.L_low, writer.L_high, writer.failed_rows,
+                           [&](std::uint64_t done, std::uint64_t total) {
+                               if (done == 0) {
+                                   summing.row_begins(static_cast<double>(total));
+                               }
+                               summing.row_advanced(static_cast<double>(done) - told);
+                               told = static_cast<double>(done);
+                               return true;
+                           });
+        summing.finish();
+        if (figures.status != Status::done) {
+            output.write(2, "chiasm-batch: no memory for the summary\n");
+            return status_no_memory;
+        }
         if (options.summary_file.empty()) {
             if (!writer.write(corpus_after_rows(figures, output_settings))) {
                 return writer.status;

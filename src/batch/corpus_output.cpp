@@ -90,14 +90,16 @@ std::string jsonl_summary(const CorpusFigures& figures, const OutputSettings& se
 }  // namespace
 
 CorpusFigures corpus_figures(const std::vector<double>& L, const std::vector<double>& low,
-                             const std::vector<double>& high, std::size_t failed) {
+                             const std::vector<double>& high, std::size_t failed,
+                             const ProgressCallback& progress) {
     std::vector<CorpusRow> rows;
     rows.reserve(L.size());
     for (std::size_t i = 0; i < L.size(); ++i) {
         rows.push_back(CorpusRow{L[i], Interval{low[i], high[i]}});
     }
-    CorpusSummary summary = summarize_corpus(rows);
+    CorpusSummary summary = summarize_corpus(rows, progress);
     CorpusFigures figures;
+    figures.status = summary.status;
     figures.rows = L.size();
     figures.failed = failed;
     figures.expected = summary.expected;

@@ -14,9 +14,10 @@ namespace chiasm::batch {
 
 // The figures of the computed rows (those set apart take no part).
 struct CorpusFigures {
-    std::size_t rows = 0;    // computed
-    std::size_t failed = 0;  // set apart or not computed
-    double expected = 0.0;   // the sum of the rows' L
+    Status status = Status::done;  // done, or why there are no figures
+    std::size_t rows = 0;          // computed
+    std::size_t failed = 0;        // set apart or not computed
+    double expected = 0.0;         // the sum of the rows' L
     Interval expected_interval;
     // At k - 1: the probability that at least k arise by chance, and that
     // probability at the ends of the rows' intervals.
@@ -25,9 +26,10 @@ struct CorpusFigures {
 };
 
 // The figures of the rows' L and interval ends, in row order, beside
-// `failed` rows set apart.
+// `failed` rows set apart; `progress` is told the rows taken of all.
 CorpusFigures corpus_figures(const std::vector<double>& L, const std::vector<double>& low,
-                             const std::vector<double>& high, std::size_t failed);
+                             const std::vector<double>& high, std::size_t failed,
+                             const ProgressCallback& progress);
 
 // The summary after the rows on standard output, in `settings`' format;
 // none for CSV, whose summary goes to a file (corpus_csv).
