@@ -13,6 +13,7 @@
 //   with no control character but the line end;
 // - the same table with one write to standard output refused gives status
 //   3, the same output up to that write, and the report.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -82,21 +83,24 @@ bool terminal_safe(std::string_view out) {
 
 void check_output(const BatchOptions& options, const std::string& out) {
     require(!options.output.escape_labels || terminal_safe(out));
-    // A table with a passage column has the passage's 4 columns more
-    // (JSON Lines 5, with the structure's levels), on every row.
+    // Every row has the header's columns (a passage's and those passed
+    // through among them), and every row that was written was computed.
     if (options.output.format == Format::csv) {
         const CsvText read = read_csv(out);
         require(read.errors.empty() && !read.records.empty());
-        const std::size_t columns = read.records.front().fields.size();
-        require(columns == 21 || columns == 25);
-        for (const CsvRecord& record : read.records) {
-            require(record.fields.size() == columns);
+        const std::vector<std::string>& header = read.records.front().fields;
+        const auto status = std::find(header.begin(), header.end(), "status");
+        require(status != header.end());
+        const auto at = static_cast<std::size_t>(status - header.begin());
+        for (std::size_t r = 1; r < read.records.size(); ++r) {
+            require(read.records[r].fields.size() == header.size());
+            require(read.records[r].fields[at] == "ok");
         }
     } else if (options.output.format == Format::jsonl) {
         std::size_t keys = 0;
         for (const std::string_view line : lines_of(out)) {
             const auto object = nlohmann::json::parse(line, nullptr, false);
-            require(object.is_object() && (object.size() == 21 || object.size() == 26));
+            require(object.is_object() && object.contains("status") && object["status"] == "ok");
             require(keys == 0 || object.size() == keys);
             keys = object.size();
         }
