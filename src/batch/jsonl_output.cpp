@@ -36,9 +36,12 @@ std::string escape_remaining_controls(const std::string& dumped) {
 }
 
 // A string as JSON, escaped for a terminal where asked. Labels are checked
-// to be UTF-8 before anything is computed.
+// to be UTF-8 before anything is computed; a cell passed through, or one
+// of a row set apart, may hold any bytes, and JSON only UTF-8: a byte of
+// no character is U+FFFD there (CSV keeps it).
 std::string json_string(const std::string& text, bool escape_labels) {
-    const std::string dumped = nlohmann::json(text).dump();
+    const std::string dumped =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return escape_labels ? escape_remaining_controls(dumped) : dumped;
 }
 
@@ -89,7 +92,8 @@ RowPieces jsonl_row(const BatchRow& row, const RowOutcome& outcome,
             out.push_back(',');
         }
         first = false;
-        out += nlohmann::json(name).dump();
+        // A column passed through may be named anything.
+        out += json_string(std::string(name), escape_labels);
         out.push_back(':');
     };
     for (const fields::RowValue& value : output_values(row, outcome, settings)) {

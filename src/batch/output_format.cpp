@@ -106,7 +106,7 @@ RowFormatter::RowFormatter(const OutputSettings& settings, const TableWidths& wi
 std::string RowFormatter::header() const {
     switch (settings_.format) {
     case Format::csv:
-        return fields::csv_header(output_value_names(settings_));
+        return fields::csv_header(output_value_names(settings_), settings_.escape_labels);
     case Format::jsonl:
         return {};
     case Format::table:

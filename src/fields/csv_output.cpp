@@ -19,13 +19,13 @@ std::string csv_field(std::string_view text) {
     return out;
 }
 
-std::string csv_header(const std::vector<std::string_view>& names) {
+std::string csv_header(const std::vector<std::string_view>& names, bool escape_text) {
     std::string out;
     for (const std::string_view name : names) {
         if (!out.empty()) {
             out.push_back(',');
         }
-        out += name;
+        out += csv_field(escape_text ? escape_controls(name) : std::string(name));
     }
     return out + "\r\n";
 }

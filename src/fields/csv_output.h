@@ -14,8 +14,10 @@ namespace chiasm::fields {
 // comma, quote, CR or LF.
 std::string csv_field(std::string_view text);
 
-// The names as one record.
-std::string csv_header(const std::vector<std::string_view>& names);
+// The names as one record, each quoted where it must be (a column passed
+// through may be named anything). `escape_text`: their control characters
+// as escape_controls shows them, for a terminal.
+std::string csv_header(const std::vector<std::string_view>& names, bool escape_text = false);
 
 // The values as one record. `escape_text`: the control characters of text
 // values (labels, a passage's) as escape_controls shows them (\x1B), for a

@@ -220,9 +220,11 @@ std::vector<RowValue> uncomputed_row_values(const RowCells& cells, bool passage_
             text = cells.passage[index_of(*column)];
         }
         // A structure's place holds its levels too, none here.
+        // The label is text, given or not, as a computed row's is.
         const ValueKind kind = name == passage_names[3] ? ValueKind::structure
-                               : text.empty()           ? ValueKind::empty
-                                                        : ValueKind::text;
+                               : text.empty() && name != row_field_name(RowField::label)
+                                   ? ValueKind::empty
+                                   : ValueKind::text;
         out.push_back(RowValue{name, kind, std::move(text)});
     }
     Values values(out);
