@@ -89,7 +89,11 @@ mkdir "$work/full"
 echo "old bytes" >"$work/full/out.csv"
 for target in out.csv new.csv; do
     (ulimit -f 1 && trap '' XFSZ && exec "$binary" -o "$work/full/$target" "$work/wide.csv" 2>"$work/err")
-    expect_run "refused write, $target" $? 3 "$work/err" \
+    status=$?
+    # A coverage build's profile runtime writes its own file at the exit,
+    # under the same limit, and says so.
+    sed -i '/^LLVM Profile Error: /d' "$work/err"
+    expect_run "refused write, $target" "$status" 3 "$work/err" \
         "chiasm-batch: $work/full/$target: File too large"
 done
 [ "$(cat "$work/full/out.csv")" = "old bytes" ] || fail "refused write: the old bytes changed"
