@@ -181,6 +181,41 @@ std::string write_summary(const std::string& path, const std::string& text) {
            ReplacingFile::describe(error) + "\n";
 }
 
+// The cells of a row that passed its check but could not be computed, as
+// its request and passage have them, so that it reads back as it was.
+fields::RowCells given_cells(const BatchRow& row) {
+    using fields::RowField;
+    const Request& request = row.request;
+    const auto joined = [](const std::vector<std::int64_t>& counts) {
+        std::string out;
+        for (const std::int64_t count : counts) {
+            if (!out.empty()) {
+                out.push_back(' ');
+            }
+            out += std::to_string(count);
+        }
+        return out;
+    };
+    fields::RowCells cells;
+    const auto set = [&](RowField field, std::string text) {
+        cells.fields[fields::index_of(field)] = std::move(text);
+    };
+    set(RowField::label, row.label);
+    set(RowField::chiastic, joined(request.chiastic));
+    set(RowField::nonchiastic, joined(request.nonchiastic));
+    set(RowField::r, request.r ? std::to_string(*request.r) : "");
+    set(RowField::d, std::to_string(request.d));
+    set(RowField::N, request.N ? std::to_string(*request.N) : "");
+    set(RowField::M, request.M ? std::to_string(*request.M) : "");
+    set(RowField::method, std::string(method_name(request.method)));
+    if (row.passage) {
+        cells.passage[fields::index_of(fields::PassageColumn::passage)] = row.passage->text;
+        cells.passage[fields::index_of(fields::PassageColumn::chiastic_labels)] =
+            row.passage->labels;
+    }
+    return cells;
+}
+
 std::string joined_names(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& name : names) {
@@ -359,6 +394,7 @@ private:
                     return false;
                 }
                 row.failure = std::string(not_computed_status(result.status));
+                row.cells = given_cells(row);
                 ++failed_rows;
             }
             if (!row.failure && options_.summary) {

@@ -114,10 +114,9 @@ void run_rows(const std::vector<BatchRow>& rows, int threads, Progress& progress
     const std::size_t claimed = job.claimed();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i >= claimed || outcomes[i].answer.result.status == Status::out_of_memory) {
+            // Every row gets its own outcome: with --keep-going the rows
+            // after one that finds no memory again are written too.
             compute(rows[i], progress, outcomes[i]);
-            if (outcomes[i].answer.result.status != Status::done) {
-                return;  // no row after it is written
-            }
         }
     }
 }

@@ -2,7 +2,8 @@
 # Too little memory ends chiasm-batch with a report and status 4, never a
 # signal: under any address-space limit a run either writes every row as
 # without the limit, or the rows before the one it found no memory for,
-# then the report, which names that row.
+# then the report, which names that row; with --keep-going every row, some
+# perhaps set apart for want of memory.
 # Usage: memory_limits.sh BINARY
 set -u
 binary=$1
@@ -33,6 +34,39 @@ for kib in 12288 16384 24576 32768 49152 65536 131072 262144; do
             fail "$kib KiB: the rows written are not the first rows" ;;
     *)
         fail "$kib KiB: status $status: $(head -c 300 "$work/err")" ;;
+    esac
+done
+
+# With --keep-going every row is written under any limit: as without the
+# limit, or set apart for want of memory; never a row of made-up values.
+"$binary" --keep-going "$work/rows.csv" >"$work/expected" || fail "--keep-going: no run without a limit"
+no_memory='no memory for the working storage'
+for kib in 12288 16384 24576 32768 49152 65536 131072 262144; do
+    (ulimit -v "$kib"; exec timeout 300 "$binary" --keep-going "$work/rows.csv") >"$work/out" 2>"$work/err"
+    status=$?
+    case $status in
+    0 | 5)
+        [ "$(wc -l <"$work/out")" = "$(wc -l <"$work/expected")" ] ||
+            fail "--keep-going, $kib KiB: $(wc -l <"$work/out") lines"
+        # Each line as without the limit, or its row's inputs (the first 7
+        # columns, and r) with no results and the status.
+        paste -d '\n' "$work/expected" "$work/out" | while IFS= read -r want && IFS= read -r got; do
+            [ "$got" = "$want" ] && continue
+            [ "$(cut -d, -f1-7,11 <<<"$want")" = "$(cut -d, -f1-7,11 <<<"$got")" ] &&
+                [ "$(cut -d, -f8-10,12-22 <<<"$got")" = ",,,,,,,,,,,,," ] &&
+                [ "$(cut -d, -f23 <<<"$got")" = "$no_memory" ] && continue
+            echo "--keep-going, $kib KiB: $got"
+        done >"$work/odd"
+        [ -s "$work/odd" ] && fail "$(head -n 3 "$work/odd")"
+        if [ "$status" = 5 ]; then
+            grep -q "$no_memory" "$work/out" || fail "--keep-going, $kib KiB: status 5, no row set apart"
+        fi ;;
+    4)
+        # Too little to hold the input itself.
+        grep -qx 'chiasm-batch: out of memory' "$work/err" ||
+            fail "--keep-going, $kib KiB: status 4 with: $(cat "$work/err")" ;;
+    *)
+        fail "--keep-going, $kib KiB: status $status: $(head -c 300 "$work/err")" ;;
     esac
 done
 
