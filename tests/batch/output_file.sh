@@ -49,8 +49,11 @@ cmp -s "$work/new/out.csv" "$work/expected.csv" || fail "new file: not the rows 
 [ "$(stat -c %a "$work/new/out.csv")" = 640 ] || fail "new file: mode $(stat -c %a "$work/new/out.csv")"
 expect_names "new file" "$work/new" out.csv
 # Started without standard error, the program's file is not descriptor 2:
-# the progress line written there does not land in it.
-"$binary" -o "$work/new/closed.csv" --progress always "$work/small.csv" 2>&-
+# the progress line written there does not land in it. (A coverage build's
+# profile runtime takes descriptor 2 itself and gets the line: its file
+# goes here, not among the profiles to be merged.)
+LLVM_PROFILE_FILE="$work/closed-%p.profraw" \
+    "$binary" -o "$work/new/closed.csv" --progress always "$work/small.csv" 2>&-
 [ "$?" -eq 0 ] || fail "standard error closed: status not 0"
 cmp -s "$work/new/closed.csv" "$work/expected.csv" || fail "standard error closed: not the rows alone"
 rm "$work/new/closed.csv"
@@ -88,10 +91,12 @@ table 100 10 >"$work/wide.csv"
 mkdir "$work/full"
 echo "old bytes" >"$work/full/out.csv"
 for target in out.csv new.csv; do
-    (ulimit -f 1 && trap '' XFSZ && exec "$binary" -o "$work/full/$target" "$work/wide.csv" 2>"$work/err")
-    status=$?
     # A coverage build's profile runtime writes its own file at the exit,
-    # under the same limit, and says so.
+    # under the same limit: cut short, it goes here, not among the
+    # profiles to be merged, and what the runtime says of it is left out.
+    (ulimit -f 1 && trap '' XFSZ && LLVM_PROFILE_FILE="$work/limited-%p.profraw" \
+        exec "$binary" -o "$work/full/$target" "$work/wide.csv" 2>"$work/err")
+    status=$?
     sed -i '/^LLVM Profile Error: /d' "$work/err"
     expect_run "refused write, $target" "$status" 3 "$work/err" \
         "chiasm-batch: $work/full/$target: File too large"
