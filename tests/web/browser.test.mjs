@@ -165,10 +165,11 @@ test('the depth distribution starts off where it costs more than twice L alone',
     assert.ok(factor <= 2, road);
     assert.equal(await page.isChecked(box), true, road);
   }
-  // Twenty elements of 4: about 18 times.
+  // Twenty elements of 4: about 18 times, or "many times" where the run
+  // without it was too quick for the browser's clock (0.1 ms steps).
   await fillForm(page, { chiastic: Array(20).fill('4').join(' '), r: '1000' });
   assert.equal(await page.isChecked(box), false);
-  assert.match(await note(), /about \d+ times as long as L alone, more than 2 times, so it starts off\.$/);
+  assert.match(await note(), /(about \d+|many) times as long as L alone, more than 2 times, so it starts off\.$/);
   // Turned on, it stays on while other fields change, and computes the chart.
   await page.check(box);
   await page.fill('#label', 'deep, with its distribution');
