@@ -4,8 +4,9 @@
 # --keep-going --method auto --adjust bh --summary-file into --output. The
 # result reads back into chiasm-batch, which gives the same bytes, and
 # into pandas (where it is installed) with every column by its name; the
-# summary file is a table of its own whose tail falls with k. Rows that
-# cannot be held aside for --adjust fail the run and keep the old output.
+# summary file is a table of its own whose tail falls with k. A table of
+# passages reads back the same way. Rows that cannot be held aside for
+# --adjust fail the run and keep the old output.
 # Usage: corpus_run.sh BINARY CASES
 set -u
 binary=$1
@@ -35,6 +36,15 @@ cmp -s "$work/first.csv" "$work/second.csv" || fail "the result read back gives 
 $(diff "$work/first.csv" "$work/second.csv" | head -5)"
 cmp -s "$work/first.summary.csv" "$work/second.summary.csv" ||
     fail "the result read back gives another summary"
+
+# A table of passages reads back too: its passage and labels are in its
+# output, and the counts beside them are the passage's own.
+passages=$2/passage_csv.csv
+"$binary" "$passages" >"$work/passages.csv" || fail "the passage table: status $?"
+"$binary" "$work/passages.csv" >"$work/passages.again.csv" 2>"$work/err" ||
+    fail "the passage table read back: status $?: $(cat "$work/err")"
+cmp -s "$work/passages.csv" "$work/passages.again.csv" ||
+    fail "the passage table read back gives other rows"
 
 # Rows held for --adjust where they cannot be: the run fails, and the old
 # results stay.
