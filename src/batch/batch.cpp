@@ -22,6 +22,7 @@
 #include "batch/table_check.h"
 #include "chiasm/corpus.h"
 #include "console/descriptor_output.h"
+#include "fields/count_list.h"
 #include "fields/utf8.h"
 #include "runtime/usable_cpus.h"
 
@@ -186,23 +187,13 @@ std::string write_summary(const std::string& path, const std::string& text) {
 fields::RowCells given_cells(const BatchRow& row) {
     using fields::RowField;
     const Request& request = row.request;
-    const auto joined = [](const std::vector<std::int64_t>& counts) {
-        std::string out;
-        for (const std::int64_t count : counts) {
-            if (!out.empty()) {
-                out.push_back(' ');
-            }
-            out += std::to_string(count);
-        }
-        return out;
-    };
     fields::RowCells cells;
     const auto set = [&](RowField field, std::string text) {
         cells.fields[fields::index_of(field)] = std::move(text);
     };
     set(RowField::label, row.label);
-    set(RowField::chiastic, joined(request.chiastic));
-    set(RowField::nonchiastic, joined(request.nonchiastic));
+    set(RowField::chiastic, fields::joined_integers(request.chiastic));
+    set(RowField::nonchiastic, fields::joined_integers(request.nonchiastic));
     set(RowField::r, request.r ? std::to_string(*request.r) : "");
     set(RowField::d, std::to_string(request.d));
     set(RowField::N, request.N ? std::to_string(*request.N) : "");

@@ -9,6 +9,7 @@
 #include "batch/display_width.h"
 #include "batch/output_format.h"
 #include "console/console.h"
+#include "fields/count_list.h"
 #include "fields/shortest_decimal.h"
 #include "fields/utf8.h"
 
@@ -20,24 +21,6 @@ using fields::escape_controls;
 
 constexpr std::size_t number_width = 18;
 constexpr std::size_t bar_width = 40;
-
-std::string description(const Request& request) {
-    std::string out;
-    for (const std::int64_t c : request.chiastic) {
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += std::to_string(c);
-    }
-    if (!request.nonchiastic.empty()) {
-        out += " /";
-        for (const std::int64_t c : request.nonchiastic) {
-            out += ' ';
-            out += std::to_string(c);
-        }
-    }
-    return out;
-}
 
 std::string shown_label(std::string_view label) {
     return cut_to_columns(escape_controls(label), table_label_columns);
@@ -54,9 +37,9 @@ std::string given_description(const fields::RowCells& cells) {
 }
 
 std::string shown_description(const BatchRow& row) {
-    return cut_to_columns(
-        row.failure ? escape_controls(given_description(row.cells)) : description(row.request),
-        table_description_columns);
+    return cut_to_columns(row.failure ? escape_controls(given_description(row.cells))
+                                      : fields::description_text(row.request),
+                          table_description_columns);
 }
 
 std::string shown_extra(const BatchRow& row, std::size_t e) {

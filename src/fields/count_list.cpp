@@ -40,4 +40,13 @@ ReadCounts read_counts(std::string_view raw) {
     return read;
 }
 
+std::string description_text(const Request& request) {
+    std::string out = joined_integers(request.chiastic);
+    if (!request.nonchiastic.empty()) {
+        out.append(" / ");
+        out.append(joined_integers(request.nonchiastic));
+    }
+    return out;
+}
+
 }  // namespace chiasm::fields

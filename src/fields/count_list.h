@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chiasm/calculation.h"
+
 namespace chiasm::fields {
 
 struct ReadCounts {
@@ -19,5 +21,21 @@ struct ReadCounts {
 };
 
 ReadCounts read_counts(std::string_view text);
+
+// Integers as a field gives them, separated by single blanks: "2 2 3".
+template <class Integers>
+std::string joined_integers(const Integers& values) {
+    std::string out;
+    for (const auto value : values) {
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out.append(std::to_string(value));
+    }
+    return out;
+}
+
+// A description's counts, the nonchiastic after a slash: "2 2 3 / 2".
+std::string description_text(const Request& request);
 
 }  // namespace chiasm::fields

@@ -104,25 +104,6 @@ std::string given_counts(const RowTexts& texts) {
     return out;
 }
 
-// "2 2 3 / 2": a description's counts, the nonchiastic after a slash.
-std::string counts_text(const Request& request) {
-    std::string out;
-    for (const std::int64_t count : request.chiastic) {
-        if (!out.empty()) {
-            out.push_back(' ');
-        }
-        out.append(std::to_string(count));
-    }
-    if (!request.nonchiastic.empty()) {
-        out.append(" /");
-        for (const std::int64_t count : request.nonchiastic) {
-            out.push_back(' ');
-            out.append(std::to_string(count));
-        }
-    }
-    return out;
-}
-
 // The row's passage read into `row`, where it is described by one.
 void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, RowRequest& row) {
     const auto& passage = columns[index_of(PassageColumn::passage)];
@@ -172,7 +153,7 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
         row.faults.push_back(
             RowFault{passage_column_name(PassageColumn::passage),
                      "given beside counts in " + counts + " that are not its own, " +
-                         counts_text(row.request) +
+                         description_text(row.request) +
                          " (a row is described by its counts or by a passage, not both)"});
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fields/count_list.h"
 #include "fields/field_list.h"
 #include "fields/shortest_decimal.h"
 
@@ -20,18 +21,6 @@ constexpr std::string_view computed_names[] = {
     "s",       "target", "K",    "r",          "L",      "L_margin", "L_exact",
     "L_low",   "L_high", "P",    "P_margin",   "P_low",  "P_high",   "H",
     "p_value", "status", "seed", "confidence", "version"};
-
-template <class Integers>
-std::string joined(const Integers& values) {
-    std::string out;
-    for (const auto value : values) {
-        if (!out.empty()) {
-            out.push_back(' ');
-        }
-        out += std::to_string(value);
-    }
-    return out;
-}
 
 class Values {
 public:
@@ -60,10 +49,10 @@ void add_input(Values& values, const FieldEntry& entry, std::string_view label,
         values.add(name, ValueKind::text, std::string(label));
         break;
     case RowField::chiastic:
-        values.add(name, ValueKind::numbers, joined(request.chiastic));
+        values.add(name, ValueKind::numbers, joined_integers(request.chiastic));
         break;
     case RowField::nonchiastic:
-        values.add(name, ValueKind::numbers, joined(request.nonchiastic));
+        values.add(name, ValueKind::numbers, joined_integers(request.nonchiastic));
         break;
     case RowField::r:
         break;  // not echoed: the result's r follows K
@@ -186,7 +175,7 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     if (result.depth_distribution.empty()) {
         values.empty(*name++);
     } else {
-        values.add(*name++, ValueKind::numbers, joined(result.depth_distribution));
+        values.add(*name++, ValueKind::numbers, joined_integers(result.depth_distribution));
     }
     values.number(*name++, result.p_value);
     values.add(*name++, ValueKind::text, std::string(computed_status));
