@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "batch/above_standard_descriptors.h"
 
 namespace chiasm::batch {
 
@@ -46,15 +47,9 @@ std::FILE* unnamed_temporary() {
         return nullptr;
     }
     ::unlink(path.c_str());
-    if (fd <= 2) {
-        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        const int error = errno;
-        ::close(fd);
-        if (moved < 0) {
-            errno = error;
-            return nullptr;
-        }
-        fd = moved;
+    fd = above_standard_descriptors(fd);
+    if (fd < 0) {
+        return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "w+b");
     if (file == nullptr) {

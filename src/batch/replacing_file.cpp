@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/above_standard_descriptors.h"
 #include "batch/signal_cleanup.h"
 #include "console/descriptor_output.h"
 
@@ -142,18 +143,12 @@ void ReplacingFile::open_temporary() {
             error_ = EMFILE;
             return;
         }
-        // Never one of descriptors 0, 1, 2 that the program was started
-        // without: what is written to them must not land in the file.
-        if (fd_ <= 2) {
-            const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
-            const int failed = moved < 0 ? errno : 0;
-            ::close(fd_);
-            fd_ = moved;
-            if (failed != 0) {
-                discard();
-                error_ = failed;
-                return;
-            }
+        fd_ = above_standard_descriptors(fd_);
+        if (fd_ < 0) {
+            const int failed = errno;
+            discard();
+            error_ = failed;
+            return;
         }
         break;
     }
