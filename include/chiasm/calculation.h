@@ -92,7 +92,8 @@ enum class Field {
     N,
     M,
     exact_limit,
-    exact_rate
+    exact_rate,
+    L,  // of the chiastic likelihood alone
 };
 
 // The field's name as the tables and the page name it: "chiastic", "r", "N", ...
@@ -196,6 +197,18 @@ using ProgressCallback = std::function<bool(std::uint64_t done, std::uint64_t to
 // Checks the request and, where it has no fault, computes it. No exception
 // leaves it: without memory the status is out_of_memory.
 Answer calculate(const Request& request, const ProgressCallback& progress = {});
+
+// P alone, for an L known already (published, or computed before): the
+// chance that at least M of N opportunities show the structure, Prob(X >=
+// M) for X binomial(N, L), computed as the tail itself (exactly 0 for M >
+// N). L must lie in [0, 1], N and M within their limits of a request.
+struct TailAnswer {
+    std::vector<Fault> faults;  // empty: P holds the value
+    double P = 0.0;
+
+    bool ok() const { return faults.empty(); }
+};
+TailAnswer chiastic_likelihood(double L, std::int64_t N, std::int64_t M);
 
 // The library's version, "MAJOR.MINOR.PATCH", as it was built.
 std::string_view version();

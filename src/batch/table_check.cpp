@@ -17,60 +17,19 @@ namespace {
 using fields::PassageColumn;
 using fields::RowField;
 
-// The columns' places in a record: the field list's, then the passage's,
-// then those passed through.
-struct ColumnIndex {
-    std::array<std::optional<std::size_t>, fields::row_field_count> row;
-    std::array<std::optional<std::size_t>, fields::passage_column_count> passage;
-    std::vector<std::size_t> extra;
-
-    std::optional<std::size_t>* named(std::string_view name) {
-        if (const std::optional<RowField> field = fields::row_field_named(name)) {
-            return &row[fields::index_of(*field)];
-        }
-        if (const std::optional<PassageColumn> column = fields::passage_column_named(name)) {
-            return &passage[fields::index_of(*column)];
-        }
-        return nullptr;
-    }
-};
-
-// A column a result table has beside its inputs: computed again.
-bool result_column(std::string_view name) {
-    return fields::computed_value_named(name) || batch_output_named(name);
-}
+using ColumnIndex = fields::TableColumns;
 
 // Maps the header's names to fields; false with its faults when a known
 // name is there twice, or neither chiastic nor passage is there.
 bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& index,
                 std::vector<ExtraColumn>& extra, TableVisitor& visitor) {
-    bool ok = true;
-    std::vector<std::string> known;  // so far, the nearest last
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string_view name = fields::trim_blanks(header.fields[i]);
-        std::optional<std::size_t>* column = index.named(name);
-        if (column == nullptr) {
-            if (result_column(name)) {
-                known.emplace_back(name);
-            } else {
-                index.extra.push_back(i);
-                extra.push_back(ExtraColumn{header.fields[i], {known.rbegin(), known.rend()}});
-            }
-        } else if (*column) {
-            visitor.fault(where + "header: column " + fields::quoted_excerpt(name) +
-                          " named twice");
-            ok = false;
-        } else {
-            *column = i;
-            known.emplace_back(name);
-        }
+    std::vector<std::string_view> names(header.fields.begin(), header.fields.end());
+    index = fields::map_columns(names, batch_output_named);
+    for (const std::string& sentence : index.faults) {
+        visitor.fault(where + "header: " + sentence);
     }
-    if (!index.row[fields::index_of(RowField::chiastic)] &&
-        !index.passage[fields::index_of(PassageColumn::passage)]) {
-        visitor.fault(where + "header: no column 'chiastic' or 'passage'");
-        ok = false;
-    }
-    return ok;
+    extra = index.extra;
+    return index.faults.empty();
 }
 
 // The cells of a record at the index's places; absent where the record
@@ -91,26 +50,13 @@ fields::RowCells record_cells(const CsvRecord& record, const ColumnIndex& index)
 
 std::vector<std::string> extra_cells(const CsvRecord& record, const ColumnIndex& index) {
     std::vector<std::string> cells;
-    for (const std::size_t at : index.extra) {
+    for (const std::size_t at : index.extra_places) {
         cells.push_back(at < record.fields.size() ? record.fields[at] : std::string());
     }
     return cells;
 }
 
 }  // namespace
-
-std::string fault_status(const std::vector<fields::RowFault>& faults) {
-    std::string status;
-    for (const fields::RowFault& fault : faults) {
-        if (!status.empty()) {
-            status += "; ";
-        }
-        status += fault.field;
-        status += ": ";
-        status += fault.sentence;
-    }
-    return status;
-}
 
 std::string fault_message(std::string_view where, const fields::RowFault& fault) {
     std::string message(where);
@@ -143,7 +89,7 @@ bool check_table(std::string_view text, std::string_view source, const Request& 
             failed.cells = record_cells(*cells, index);
             failed.extra = extra_cells(*cells, index);
         } else {
-            failed.extra.resize(index.extra.size());
+            failed.extra.resize(index.extra_places.size());
         }
         failed.status = "row: " + sentence;
         failed.messages = 1;

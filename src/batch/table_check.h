@@ -12,17 +12,12 @@
 #include "chiasm/calculation.h"
 #include "fields/row_request.h"
 #include "fields/row_values.h"
+#include "fields/table_columns.h"
 
 namespace chiasm::batch {
 
-// A column the program does not know, passed through to the output.
-struct ExtraColumn {
-    std::string name;  // as the header gives it
-    // The known columns before it in its table, the nearest first: in the
-    // output it follows the first of them that the output has, else it
-    // leads.
-    std::vector<std::string> after;
-};
+using fields::ExtraColumn;
+using fields::fault_status;
 
 // A row with faults, as it is set apart: its cells as given, and what is
 // wrong with it.
@@ -56,9 +51,6 @@ public:
 protected:
     ~TableVisitor() = default;
 };
-
-// A row's faults as its status: "field: sentence", joined by "; ".
-std::string fault_status(const std::vector<fields::RowFault>& faults);
 
 // "WHERE: field: sentence", one message line.
 std::string fault_message(std::string_view where, const fields::RowFault& fault);

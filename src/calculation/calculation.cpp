@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 
+#include "calculation/binomial_upper_tail.h"
 #include "calculation/chiastic_probability.h"
 #include "calculation/clopper_pearson.h"
 #include "calculation/engine.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr std::string_view field_names[] = {"chiastic", "nonchiastic", "r",           "d",
                                             "method",   "seed",        "threads",     "confidence",
-                                            "N",        "M",           "exact_limit", "exact_rate"};
+                                            "N",        "M",           "exact_limit", "exact_rate",
+                                            "L"};
 
 // The engine's count as the result's K of r, or its status.
 bool take_count(const EngineCount& count, Result& result) {
@@ -132,6 +134,15 @@ Answer calculate(const Request& request, const ProgressCallback& progress) {
         answer.faults.clear();
         answer.result = Result{};
         answer.result.status = Status::out_of_memory;
+    }
+    return answer;
+}
+
+TailAnswer chiastic_likelihood(double L, std::int64_t N, std::int64_t M) {
+    TailAnswer answer;
+    answer.faults = check_tail(L, N, M);
+    if (answer.faults.empty()) {
+        answer.P = binomial_upper_tail(N, M, L);
     }
     return answer;
 }

@@ -133,6 +133,28 @@ void check_range(Faults& faults, Field field, std::int64_t value, std::int64_t l
     }
 }
 
+// N and M each within their limits, and both given or neither.
+void check_opportunities(const std::optional<std::int64_t>& N, const std::optional<std::int64_t>& M,
+                         Faults& faults) {
+    for (const auto& [field, value] :
+         {std::pair{Field::N, N}, std::pair{Field::M, M}}) {
+        if (value) {
+            check_range(
+                faults, field, *value, 1, [] { return std::string(" is below 1"); },
+                max_opportunities,
+                [] {
+                    return " is above " + decimal(max_opportunities) +
+                           " (N and M are signed 32-bit counts)";
+                });
+        }
+    }
+    if (N.has_value() != M.has_value()) {
+        faults.add(N ? Field::M : Field::N, std::string(N ? "N" : "M") +
+                                                        " is given but " + (N ? "M" : "N") +
+                                                        " is empty: give both or neither");
+    }
+}
+
 // The fields whose limits do not depend on the counts.
 void check_settings(const Request& request, Faults& faults) {
     if (request.r) {
@@ -148,23 +170,7 @@ void check_settings(const Request& request, Faults& faults) {
     if (request.d < 0) {
         faults.add(Field::d, decimal(request.d) + " is negative");
     }
-    for (const auto& [field, value] :
-         {std::pair{Field::N, request.N}, std::pair{Field::M, request.M}}) {
-        if (value) {
-            check_range(
-                faults, field, *value, 1, [] { return std::string(" is below 1"); },
-                max_opportunities,
-                [] {
-                    return " is above " + decimal(max_opportunities) +
-                           " (N and M are signed 32-bit counts)";
-                });
-        }
-    }
-    if (request.N.has_value() != request.M.has_value()) {
-        faults.add(request.N ? Field::M : Field::N, std::string(request.N ? "N" : "M") +
-                                                        " is given but " + (request.N ? "M" : "N") +
-                                                        " is empty: give both or neither");
-    }
+    check_opportunities(request.N, request.M, faults);
     const auto seeds = [] {
         return " (a seed is " + decimal(min_seed) + " to " + decimal(max_seed) + ")";
     };
@@ -304,6 +310,18 @@ Checked check_request(const Request& request, Chiasm& chiasm) {
 Checked check(const Request& request) {
     Chiasm chiasm;
     return check_request(request, chiasm);
+}
+
+std::vector<Fault> check_tail(double L, std::int64_t N, std::int64_t M) {
+    std::vector<Fault> found;
+    Faults faults(found);
+    if (std::isnan(L)) {
+        faults.add(Field::L, "not a number (L is a probability, 0 to 1)");
+    } else if (!(L >= 0.0 && L <= 1.0)) {
+        faults.add(Field::L, shortest(L) + " is not between 0 and 1 (L is a probability)");
+    }
+    check_opportunities(N, M, faults);
+    return found;
 }
 
 }  // namespace chiasm

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -283,6 +284,46 @@ TEST(Calculate, PMarginWhereNeitherNeighbourIsAProbability) {
     EXPECT_EQ(result.L_margin, 1.0);
     EXPECT_EQ(result.P, 1.0);
     EXPECT_EQ(result.P_margin, 1.0);
+}
+
+// P alone is the calculation's P for the same L, N and M.
+TEST(ChiasticLikelihood, IsTheCalculationsP) {
+    for (const auto& [N, M] : {std::pair{20, 3}, std::pair{3, 4}, std::pair{1, 1}}) {
+        Request request = road();
+        request.N = N;
+        request.M = M;
+        const Result result = computed(request);
+        const TailAnswer alone = chiastic_likelihood(result.L, N, M);
+        ASSERT_TRUE(alone.ok());
+        EXPECT_EQ(alone.P, result.P) << N << " " << M;
+    }
+}
+
+TEST(ChiasticLikelihood, FaultsByField) {
+    struct Case {
+        double L;
+        std::int64_t N, M;
+        Field field;
+        std::string_view sentence;
+    };
+    const Case cases[] = {
+        {1.5, 20, 3, Field::L, "1.5 is not between 0 and 1 (L is a probability)"},
+        {-0.0001, 20, 3, Field::L, "-0.0001 is not between 0 and 1 (L is a probability)"},
+        {std::nan(""), 20, 3, Field::L, "not a number (L is a probability, 0 to 1)"},
+        {0.5, 0, 3, Field::N, "0 is below 1"},
+        {0.5, 20, 2147483648, Field::M,
+         "2147483648 is above 2147483647 (N and M are signed 32-bit counts)"},
+    };
+    for (const Case& c : cases) {
+        const TailAnswer answer = chiastic_likelihood(c.L, c.N, c.M);
+        ASSERT_EQ(answer.faults.size(), 1u) << c.sentence;
+        EXPECT_EQ(answer.faults[0].field, c.field);
+        EXPECT_EQ(answer.faults[0].sentence, c.sentence);
+    }
+    EXPECT_EQ(field_name(Field::L), "L");
+    // The ends of [0, 1] are probabilities.
+    EXPECT_EQ(chiastic_likelihood(0.0, 5, 1).P, 0.0);
+    EXPECT_EQ(chiastic_likelihood(1.0, 5, 5).P, 1.0);
 }
 
 TEST(Version, IsTheProjects) {
