@@ -8,6 +8,7 @@
 
 #include "fields/csv_output.h"
 #include "fields/shortest_decimal.h"
+#include "fields/table_columns.h"
 
 namespace chiasm::batch {
 
@@ -59,15 +60,9 @@ void place_extra_columns(OutputSettings& settings, const std::vector<std::string
                          const std::vector<std::vector<std::string>>& after) {
     const std::vector<std::string_view> own = own_value_names(settings);
     settings.extra_names = names;
-    settings.extra_after.assign(names.size(), std::string::npos);
-    for (std::size_t e = 0; e < names.size(); ++e) {
-        for (const std::string& before : after[e]) {
-            const auto at = std::find(own.begin(), own.end(), before);
-            if (at != own.end()) {
-                settings.extra_after[e] = static_cast<std::size_t>(at - own.begin());
-                break;
-            }
-        }
+    settings.extra_after.clear();
+    for (const std::vector<std::string>& before : after) {
+        settings.extra_after.push_back(fields::extra_column_place(own, before));
     }
 }
 

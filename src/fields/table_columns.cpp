@@ -2,6 +2,8 @@
 // user's own columns.
 #include "fields/table_columns.h"
 
+#include <algorithm>
+
 #include "fields/integer_text.h"
 #include "fields/row_values.h"
 #include "fields/utf8.h"
@@ -43,6 +45,17 @@ TableColumns map_columns(const std::vector<std::string_view>& names,
         columns.faults.emplace_back("no column 'chiastic' or 'passage'");
     }
     return columns;
+}
+
+std::size_t extra_column_place(const std::vector<std::string_view>& own,
+                               const std::vector<std::string>& after) {
+    for (const std::string& before : after) {
+        const auto at = std::find(own.begin(), own.end(), before);
+        if (at != own.end()) {
+            return static_cast<std::size_t>(at - own.begin());
+        }
+    }
+    return std::string::npos;
 }
 
 std::string fault_status(const std::vector<RowFault>& faults) {

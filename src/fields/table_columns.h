@@ -46,6 +46,12 @@ struct TableColumns {
 TableColumns map_columns(const std::vector<std::string_view>& names,
                          const std::function<bool(std::string_view)>& computed = {});
 
+// Where a passed-through column stands in an output whose own columns are
+// `own`: after the own column of the index returned, the first of `after`
+// that the output has, or leading (npos).
+std::size_t extra_column_place(const std::vector<std::string_view>& own,
+                               const std::vector<std::string>& after);
+
 // A row's faults as its status: "field: sentence", joined by "; ".
 std::string fault_status(const std::vector<RowFault>& faults);
 
