@@ -39,8 +39,8 @@ struct OutputSettings {
 // The columns chiasm-batch writes beside those of fields/row_values.h:
 // the seconds after them, p_adjusted last, after any passed-through
 // column. A result table read back ignores them too.
-inline constexpr std::string_view seconds_column = "seconds";
-inline constexpr std::string_view adjusted_column = "p_adjusted";
+using fields::adjusted_column;
+using fields::seconds_column;
 
 // Whether the program writes a column of that name beyond the row values
 // (the JSON Lines structure's levels among them).

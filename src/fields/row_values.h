@@ -57,6 +57,11 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
                                  const Result& result, bool passage_columns,
                                  const std::optional<PassageSummary>& passage);
 
+// The columns a table front end adds after the row values: the seconds a
+// row took, and last the p-values adjusted across the table.
+inline constexpr std::string_view seconds_column = "seconds";
+inline constexpr std::string_view adjusted_column = "p_adjusted";
+
 // A name of the values that is not an input: what a result table read back
 // has beside its inputs, and is computed again.
 bool computed_value_named(std::string_view name);
