@@ -32,6 +32,7 @@ from __future__ import annotations
 import math
 import numbers
 import operator
+import sys
 from dataclasses import dataclass, field, fields
 from fractions import Fraction
 from typing import Any, Callable, Iterable, Mapping, Optional, Sequence, Tuple, Union
@@ -274,7 +275,14 @@ def _fields(r: Any, d: Any, N: Any, M: Any, method: Any) -> dict:
     return texts
 
 
+def _utf8(text: str) -> bytes:
+    # A lone surrogate goes on as the bytes it stands for, so that the
+    # library refuses it as text that is not UTF-8, in its own words.
+    return text.encode("utf-8", "surrogatepass")
+
+
 def _computed(texts: dict, settings: tuple, progress: Optional[Progress]) -> dict:
+    texts = {name: _utf8(text) for name, text in texts.items()}
     answer = _chiasm.compute(texts, *settings, progress)
     if "faults" in answer:
         raise RequestError(answer["faults"])
@@ -479,11 +487,10 @@ def _cell_text(value: Any) -> str:
 
 
 def _pandas_na() -> Any:
-    try:
-        import pandas
-    except ImportError:
-        return None
-    return pandas.NA
+    # Where pandas is not imported no cell holds its NA; importing it here
+    # would cost a second for a table of dicts.
+    pandas = sys.modules.get("pandas")
+    return None if pandas is None else pandas.NA
 
 
 def table(
@@ -558,6 +565,8 @@ def table(
         names = [str(name) for name in names]
     texts = [[_cell_text(value) for value in values] for values in originals]
 
+    names = [_utf8(name) for name in names]
+    texts = [[_utf8(text) for text in row] for row in texts]
     answer = _chiasm.table(names, texts, *settings, method or "", keep_going, adjust or "",
                            progress)
     if "faults" in answer:

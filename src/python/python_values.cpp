@@ -40,6 +40,15 @@ py::list element_list(const std::vector<PassageElement>& elements) {
 
 }  // namespace
 
+py::object text_object(const std::string& text) {
+    PyObject* object =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass");
+    if (object == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(object);
+}
+
 Request read_settings(const SettingTexts& texts, std::vector<fields::RowFault>& faults) {
     Request settings;
     settings.seed = setting(field_name(Field::seed), texts.seed, settings.seed, faults);
@@ -126,8 +135,11 @@ py::object python_value(const fields::RowValue& value) {
     case fields::ValueKind::number: {
         const bool integer = value.text.find_first_not_of("-0123456789") == std::string::npos;
         if (integer) {
-            return py::reinterpret_steal<py::object>(
-                PyLong_FromString(value.text.c_str(), nullptr, 10));
+            PyObject* number = PyLong_FromString(value.text.c_str(), nullptr, 10);
+            if (number == nullptr) {
+                throw py::error_already_set();
+            }
+            return py::reinterpret_steal<py::object>(number);
         }
         // from_chars, not strtod: the user's locale may have set another
         // decimal point.
@@ -136,7 +148,7 @@ py::object python_value(const fields::RowValue& value) {
         return py::float_(number);
     }
     default:
-        return py::str(value.text);
+        return text_object(value.text);
     }
 }
 

@@ -43,6 +43,10 @@ pybind11::dict result_dict(const Result& result);
 // and nonchiastic [(label, [positions])], dropped, d, named.
 pybind11::dict passage_dict(const Passage& passage);
 
+// Text as Python holds it: UTF-8, where a lone surrogate's bytes come
+// back as the surrogate the package sent them for.
+pybind11::object text_object(const std::string& text);
+
 // A row value as Python holds it: None where empty, int or float for a
 // number, str for anything else (a list of numbers as its text).
 pybind11::object python_value(const fields::RowValue& value);

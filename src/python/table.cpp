@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include <pybind11/stl.h>
+
 #include "chiasm/corpus.h"
 #include "fields/integer_text.h"
 #include "fields/table_columns.h"
