@@ -18,7 +18,7 @@ NEEDS = build
 SETUP = bash tools/setup.sh
 
 .PHONY: all setup build program test run bench package install clean \
-        sanitize tsan fuzz coverage reproducible lint web web-serve web-bench
+        sanitize tsan fuzz coverage reproducible lint web web-serve web-bench python
 
 all: build
 
@@ -40,6 +40,15 @@ program: setup $(BUILD)/CMakeCache.txt
 test: NEEDS = test $(if $(CHROMIUM),web)
 test: build $(if $(CHROMIUM),web)
 	ctest --preset $(PRESET) --test-dir $(BUILD) -j $(JOBS)
+
+# The Python package as a wheel in $(BUILD)/python, for Debian's Python:
+# pip install it into any environment of that Python. Configured again,
+# so that a build directory made before pybind11 was there finds it.
+python: NEEDS = python
+python: setup $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target python_wheel
+	@ls $(BUILD)/python/chiasm-*.whl
 
 run: program
 	@"$(BUILD)/chiasm"

@@ -8,8 +8,11 @@
 #            Boost.Math and utf8proc
 #   package  batch, and the Debian package tools dpkg-dev and file (make
 #            package)
-#   test     package, and GoogleTest, perl, python3, pkg-config, GNU
-#            parallel and Debian's pandas (make test)
+#   python   build, and the Python package's: Python's headers, pybind11,
+#            setuptools, wheel, venv, pytest, numpy, pandas and matplotlib
+#            (make python)
+#   test     package, python, and GoogleTest, perl, pkg-config and GNU
+#            parallel (make test)
 #   checked  batch, and clang with its sanitizer and fuzzer runtimes,
 #            llvm-cov and llvm-profdata of the same version (make sanitize,
 #            tsan, fuzz, coverage, reproducible)
@@ -24,20 +27,21 @@ set -euo pipefail
 jobs=("$@")
 [ ${#jobs[@]} -gt 0 ] || jobs=(build)
 want_build=0 want_batch=0 want_package=0 want_test=0 want_checked=0 want_lint=0 want_lintian=0
-want_web=0 want_browser=0
+want_web=0 want_browser=0 want_python=0
 for job in "${jobs[@]}"; do
     case $job in
     build) want_build=1 ;;
     batch) want_build=1 want_batch=1 ;;
     package) want_build=1 want_batch=1 want_package=1 ;;
-    test) want_build=1 want_batch=1 want_package=1 want_test=1 ;;
+    python) want_build=1 want_batch=1 want_python=1 ;;
+    test) want_build=1 want_batch=1 want_package=1 want_test=1 want_python=1 ;;
     checked) want_build=1 want_batch=1 want_checked=1 ;;
     lint) want_build=1 want_batch=1 want_lint=1 ;;
     web) want_build=1 want_batch=1 want_web=1 ;;
     browser) want_build=1 want_batch=1 want_web=1 want_browser=1 ;;
     ci) want_build=1 want_batch=1 want_package=1 want_test=1 want_checked=1 want_lint=1 want_lintian=1
-        want_web=1 want_browser=1 ;;
-    *) echo "setup.sh: unknown job '$job' (build, batch, package, test, checked, lint, web, browser or ci)" >&2; exit 2 ;;
+        want_web=1 want_browser=1 want_python=1 ;;
+    *) echo "setup.sh: unknown job '$job' (build, batch, package, python, test, checked, lint, web, browser or ci)" >&2; exit 2 ;;
     esac
 done
 
@@ -50,6 +54,15 @@ need_header() {  # HEADER PACKAGE
     local dir
     for dir in ${SETUP_INCLUDE_DIRS:-/usr/include /usr/local/include}; do
         [ -f "$dir/$1" ] && return 0
+    done
+    missing+=("$2")
+}
+
+# A file of some Python 3 version: under the include directories, or DIR.
+need_glob() {  # PATTERN PACKAGE [DIR]
+    local dir
+    for dir in ${3:-${SETUP_INCLUDE_DIRS:-/usr/include /usr/local/include}}; do
+        compgen -G "$dir/$1" >/dev/null && return 0
     done
     missing+=("$2")
 }
@@ -86,10 +99,21 @@ first_round() {
     if [ "$want_test" = 1 ]; then
         need_header gtest/gtest.h libgtest-dev
         need_command perl perl
-        need_command python3 python3
         need_command pkg-config pkg-config
         need_command parallel parallel
+    fi
+    if [ "$want_python" = 1 ]; then
+        # Debian's own Python: the package is built and tested for it.
+        need_command python3 python3
+        need_glob "python3.*/Python.h" python3-dev
+        need_header pybind11/pybind11.h pybind11-dev
+        need_module setuptools/__init__.py python3-setuptools
+        need_module wheel/__init__.py python3-wheel
+        need_module pytest/__init__.py python3-pytest
+        need_module numpy/__init__.py python3-numpy
         need_module pandas/__init__.py python3-pandas
+        need_module matplotlib/__init__.py python3-matplotlib
+        need_glob "python3.*/ensurepip/__init__.py" python3-venv "${SETUP_PYTHON_LIB:-/usr/lib}"
     fi
     if [ "$want_checked" = 1 ]; then
         need_command clang++ clang

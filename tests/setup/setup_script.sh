@@ -21,14 +21,15 @@ cases=(
 "missing, as root|build|g++ make|0|yes|0||update\ninstall -y --no-install-recommends cmake\n"
 "install that does not take|build|g++ make|0|inert|1|setup.sh: still missing after the install: cmake\n|update\ninstall -y --no-install-recommends cmake\n"
 "no apt-get|build|cmake make|0|none|1|setup.sh: missing: g++ (Debian package names).\nOn Debian or Ubuntu: sudo apt-get install -y --no-install-recommends g++\n|"
-"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, test, checked, lint, web, browser or ci)\n|"
+"unknown job|tests|cmake g++ make|0|yes|2|setup.sh: unknown job 'tests' (build, batch, package, python, test, checked, lint, web, browser or ci)\n|"
 "batch libraries there|batch|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|0|yes|0||"
 "batch libraries missing, as root|batch|cmake g++ make nlohmann/json.hpp|0|yes|0||update\ninstall -y --no-install-recommends libcli11-dev libboost-math-dev libutf8proc-dev\n"
 "batch libraries missing, not root|batch|cmake g++ make CLI/CLI.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: nlohmann-json3-dev. Install with:\n  sudo apt-get install -y --no-install-recommends nlohmann-json3-dev\n|"
 "build needs no batch library|build|cmake g++ make|0|yes|0||"
-"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel pandas/__init__.py|1000|yes|0||"
-"pandas missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel|1000|yes|1|setup.sh: missing: python3-pandas. Install with:\n  sudo apt-get install -y --no-install-recommends python3-pandas\n|"
-"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config pandas/__init__.py|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
+"the Python package's needs, not root|python|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h python3 pandas/__init__.py|1000|yes|1|setup.sh: missing: python3-dev pybind11-dev python3-setuptools python3-wheel python3-pytest python3-numpy python3-matplotlib python3-venv. Install with:\n  sudo apt-get install -y --no-install-recommends python3-dev pybind11-dev python3-setuptools python3-wheel python3-pytest python3-numpy python3-matplotlib python3-venv\n|"
+"test tools there|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel python3.11/Python.h pybind11/pybind11.h setuptools/__init__.py wheel/__init__.py pytest/__init__.py numpy/__init__.py pandas/__init__.py matplotlib/__init__.py python3.11/ensurepip/__init__.py|1000|yes|0||"
+"pandas missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config parallel python3.11/Python.h pybind11/pybind11.h setuptools/__init__.py wheel/__init__.py pytest/__init__.py numpy/__init__.py matplotlib/__init__.py python3.11/ensurepip/__init__.py|1000|yes|1|setup.sh: missing: python3-pandas. Install with:\n  sudo apt-get install -y --no-install-recommends python3-pandas\n|"
+"GNU parallel missing for the tests, not root|test|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h dpkg-shlibdeps file gtest/gtest.h perl python3 pkg-config python3.11/Python.h pybind11/pybind11.h setuptools/__init__.py wheel/__init__.py pytest/__init__.py numpy/__init__.py pandas/__init__.py matplotlib/__init__.py python3.11/ensurepip/__init__.py|1000|yes|1|setup.sh: missing: parallel. Install with:\n  sudo apt-get install -y --no-install-recommends parallel\n|"
 "web tools missing, not root|web|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3\n|"
 "browser missing too, not root|browser|cmake g++ make CLI/CLI.hpp nlohmann/json.hpp boost/math/distributions/beta.hpp utf8proc.h|1000|yes|1|setup.sh: missing: emscripten nodejs npm python3 chromium. Install with:\n  sudo apt-get install -y --no-install-recommends emscripten nodejs npm python3 chromium\n|"
 )
@@ -70,7 +71,7 @@ done
 STUB
     fi
     chmod +x "$bin"/*
-    PATH="$bin" SETUP_INCLUDE_DIRS="$include" SETUP_PYTHON_DIRS="$include" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
+    PATH="$bin" SETUP_INCLUDE_DIRS="$include" SETUP_PYTHON_DIRS="$include" SETUP_PYTHON_LIB="$include" "$bash" "$setup" "$job" >"$work/out" 2>"$work/err"
     actual_status=$?
     problems=()
     [ "$actual_status" = "$status" ] || problems+=("status $actual_status, not $status")
