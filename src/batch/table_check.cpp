@@ -26,7 +26,9 @@ bool map_header(const CsvRecord& header, const std::string& where, ColumnIndex& 
     std::vector<std::string_view> names(header.fields.begin(), header.fields.end());
     index = fields::map_columns(names, batch_output_named);
     for (const std::string& sentence : index.faults) {
-        visitor.fault(where + "header: " + sentence);
+        std::string message = where;
+        message.append("header: ").append(sentence);
+        visitor.fault(message);
     }
     extra = index.extra;
     return index.faults.empty();

@@ -19,10 +19,9 @@ namespace chiasm {
 
 namespace {
 
-constexpr std::string_view field_names[] = {"chiastic", "nonchiastic", "r",           "d",
-                                            "method",   "seed",        "threads",     "confidence",
-                                            "N",        "M",           "exact_limit", "exact_rate",
-                                            "L"};
+constexpr std::string_view field_names[] = {
+    "chiastic",   "nonchiastic", "r", "d",           "method",     "seed", "threads",
+    "confidence", "N",           "M", "exact_limit", "exact_rate", "L"};
 
 // The engine's count as the result's K of r, or its status.
 bool take_count(const EngineCount& count, Result& result) {

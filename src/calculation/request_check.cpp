@@ -136,8 +136,7 @@ void check_range(Faults& faults, Field field, std::int64_t value, std::int64_t l
 // N and M each within their limits, and both given or neither.
 void check_opportunities(const std::optional<std::int64_t>& N, const std::optional<std::int64_t>& M,
                          Faults& faults) {
-    for (const auto& [field, value] :
-         {std::pair{Field::N, N}, std::pair{Field::M, M}}) {
+    for (const auto& [field, value] : {std::pair{Field::N, N}, std::pair{Field::M, M}}) {
         if (value) {
             check_range(
                 faults, field, *value, 1, [] { return std::string(" is below 1"); },
@@ -149,9 +148,9 @@ void check_opportunities(const std::optional<std::int64_t>& N, const std::option
         }
     }
     if (N.has_value() != M.has_value()) {
-        faults.add(N ? Field::M : Field::N, std::string(N ? "N" : "M") +
-                                                        " is given but " + (N ? "M" : "N") +
-                                                        " is empty: give both or neither");
+        faults.add(N ? Field::M : Field::N, std::string(N ? "N" : "M") + " is given but " +
+                                                (N ? "M" : "N") +
+                                                " is empty: give both or neither");
     }
 }
 

@@ -131,12 +131,13 @@ PYBIND11_MODULE(_chiasm, module) {
         [](const std::map<std::string, std::string>& texts, const std::string& seed,
            const std::string& threads, const std::string& exact_limit, double confidence,
            bool distribution, py::object progress) {
-            return compute(texts, setting_texts(seed, threads, exact_limit, confidence, distribution),
+            return compute(texts,
+                           setting_texts(seed, threads, exact_limit, confidence, distribution),
                            std::move(progress));
         },
-        "One chiasm from its fields' texts.", py::arg("texts"), py::arg("seed"),
-        py::arg("threads"), py::arg("exact_limit"), py::arg("confidence"),
-        py::arg("distribution"), py::arg("progress"));
+        "One chiasm from its fields' texts.", py::arg("texts"), py::arg("seed"), py::arg("threads"),
+        py::arg("exact_limit"), py::arg("confidence"), py::arg("distribution"),
+        py::arg("progress"));
     module.def(
         "table",
         [](const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,

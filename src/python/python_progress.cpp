@@ -22,8 +22,7 @@ bool PythonProgress::operator()(std::uint64_t done, std::uint64_t total) {
         return true;
     }
     try {
-        const py::object answer =
-            scaled_ ? callback_(done_, total_) : callback_(done, total);
+        const py::object answer = scaled_ ? callback_(done_, total_) : callback_(done, total);
         if (!answer.is_none() && !py::bool_(answer)) {
             stopped_ = true;
             return false;

@@ -56,8 +56,9 @@ Request read_settings(const SettingTexts& texts, std::vector<fields::RowFault>& 
     const std::int64_t limit =
         setting(field_name(Field::exact_limit), texts.exact_limit, 0, faults);
     if (limit < 0) {
-        faults.push_back(fields::RowFault{field_name(Field::exact_limit),
-                                          std::to_string(limit) + " is negative (0 for the default)"});
+        faults.push_back(
+            fields::RowFault{field_name(Field::exact_limit),
+                             std::to_string(limit) + " is negative (0 for the default)"});
     } else {
         settings.exact_limit = static_cast<std::uint64_t>(limit);
     }

@@ -62,7 +62,8 @@ py::dict compute_table(const std::vector<std::string>& names,
     py::list row_faults;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::vector<std::string>& cells = rows[i];
-        const auto cell = [&](const std::optional<std::size_t>& at) -> std::optional<std::string_view> {
+        const auto cell =
+            [&](const std::optional<std::size_t>& at) -> std::optional<std::string_view> {
             if (!at) {
                 return std::nullopt;
             }
@@ -134,18 +135,17 @@ py::dict compute_table(const std::vector<std::string>& names,
     for (std::size_t i = 0; i < checked.size(); ++i) {
         TableRow& row = checked[i];
         if (row.failure) {
-            values[i] = fields::uncomputed_row_values(row.cells, passage_columns, *row.failure,
-                                                      settings);
+            values[i] =
+                fields::uncomputed_row_values(row.cells, passage_columns, *row.failure, settings);
             continue;
         }
         bridge.set_scale(i, checked.size());
         Answer answer;
         {
             py::gil_scoped_release release;
-            answer = calculate(row.checked.row.request, [&bridge](std::uint64_t done,
-                                                                  std::uint64_t total) {
-                return bridge(done, total);
-            });
+            answer = calculate(
+                row.checked.row.request,
+                [&bridge](std::uint64_t done, std::uint64_t total) { return bridge(done, total); });
         }
         bridge.raise_pending();
         if (answer.result.status == Status::cancelled) {
