@@ -123,3 +123,10 @@ def assert_same_as_batch(got, want):
     assert (got.P_interval or (None, None)) == (number(want["P_low"]), number(want["P_high"]))
     assert (got.distribution or []) == [int(h) for h in want["H"].split()]
     assert (got.s, got.target) == (int(want["s"]), int(want["target"]))
+
+
+def test_docstring_examples_hold():
+    import doctest
+
+    outcome = doctest.testmod(chiasm)
+    assert outcome.attempted >= 3 and outcome.failed == 0
