@@ -51,10 +51,8 @@ pd.set_option("display.width", 120)
 print(results[["label", "book", "verses", "method", "chiastic", "nonchiastic", "structure"]]
       .to_string(index=False, na_rep=""))
 print()
-# K and r are empty for a closed form, so pandas holds them as floats.
-counts = {"K": "{:.0f}".format, "r": "{:.0f}".format}
 print(results[["label", "K", "r", "L", "L_low", "L_high", "P", "p_value", "p_adjusted"]]
-      .to_string(index=False, na_rep="", formatters=counts, float_format="{:.4g}".format))
+      .to_string(index=False, na_rep="", float_format="{:.4g}".format))
 
 alpha = 0.05
 found = results[results["p_adjusted"] < alpha]

@@ -32,8 +32,10 @@ class CMakeBuild(build_ext):
             subprocess.run(["cmake", "-S", str(PROJECT), "-B", str(build),
                             "-DCMAKE_BUILD_TYPE=Release", "-DCHIASM_TESTS=OFF",
                             f"-DPython_EXECUTABLE={sys.executable}"], check=True)
-            subprocess.run(["cmake", "--build", str(build), "--target", "python_module",
-                            "-j", str(os.cpu_count() or 2)], check=True)
+            # CMAKE_BUILD_PARALLEL_LEVEL, where set, caps the jobs.
+            jobs = [] if os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") else ["-j", str(os.cpu_count() or 2)]
+            subprocess.run(["cmake", "--build", str(build), "--target", "python_module", *jobs],
+                           check=True)
             module = build / "python" / "chiasm" / ("_chiasm" + sysconfig.get_config_var("EXT_SUFFIX"))
         if not module.is_file():
             sys.exit(f"chiasm: no compiled module at {module} (are pybind11-dev and "

@@ -528,7 +528,8 @@ def table(
     Returns:
         A DataFrame for a DataFrame (its index kept), else a list of dicts:
         chiasm-batch's result columns with the row's own columns in their
-        places, numbers as numbers, L_exact as a Fraction, H as its text.
+        places, numbers as numbers (a column of integers with empty cells
+        as pandas' nullable Int64), L_exact as a Fraction, H as its text.
 
     Raises:
         TableError: a header or rows that cannot be computed, every fault
@@ -593,5 +594,21 @@ def table(
     if frame is not None:
         import pandas
 
-        return pandas.DataFrame(out_rows, columns=columns, index=frame.index)
+        # A column of integers with empty cells (K and r of a closed form, N
+        # and M where P is not asked) stays integers, as pandas' nullable
+        # Int64, instead of turning into floats. The user's own columns
+        # are kept as they came.
+        data = {}
+        for at, name in enumerate(columns):
+            values = [row[at] for row in out_rows]
+            own = extra_from[at] is None
+            if own and any(v is not None for v in values) and all(
+                    v is None or (isinstance(v, int) and not isinstance(v, bool))
+                    for v in values):
+                data[at] = pandas.array(values, dtype="Int64")
+            else:
+                data[at] = values
+        result = pandas.DataFrame(data, index=frame.index)
+        result.columns = columns
+        return result
     return [dict(zip(columns, values)) for values in out_rows]

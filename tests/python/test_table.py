@@ -1,6 +1,7 @@
 """chiasm.table: a DataFrame or dicts of chiasm-batch's columns in, its result
 columns out with the user's own kept, every value equal to chiasm-batch's."""
 
+import math
 import random
 from fractions import Fraction
 
@@ -37,7 +38,8 @@ def assert_frame_is_batchs(got, want_rows):
         for name, text in want.items():
             value = row[name]
             if text == "":
-                assert value == "" or value is None or pandas.isna(value), (name, value)
+                assert value is None or value is pandas.NA or value == "" or \
+                    (isinstance(value, float) and math.isnan(value)), (name, value)
             elif name == "L_exact":
                 assert value == Fraction(text)
             elif isinstance(value, float):
@@ -73,6 +75,8 @@ def test_random_table_equals_chiasm_batch_and_likelihood():
     df = random_rows(40, seed=20261225)
     got = chiasm.table(df, distribution=True, adjust="bh")
     assert_frame_is_batchs(got, batch_frame(df, "--depth-distribution", "--adjust", "bh"))
+    # The result given again is its inputs: the same frame comes back.
+    pandas.testing.assert_frame_equal(chiasm.table(got, distribution=True, adjust="bh"), got)
     # And one chiasm at a time gives the same.
     for (_, given), (_, out) in zip(df.iterrows(), got.iterrows()):
         ints = {n: int(given[n]) for n in ("r", "N", "M") if not pandas.isna(given[n])}
@@ -102,6 +106,10 @@ def test_own_columns_kept_in_their_places_and_index_kept():
     # The user's own cells as they were, not as text.
     assert got.loc["x", "verses"] == (1, 5) and got.loc["y", "note"] == "=1+1"
     assert got.loc["y", "method"] == "closed" and got.loc["x", "method"] == "estimate"
+    # Integers stay integers where a row has none (the closed form counts
+    # nothing); the user's own column of integers with a gap is left alone.
+    assert str(got["K"].dtype) == "Int64" and got.loc["y", "K"] is pandas.NA
+    assert got.loc["x", "K"] == chiasm.likelihood("2 2 3", "2", r=1000).K
     assert_frame_is_batchs(got.drop(columns=["verses"]),
                            batch_frame(df.drop(columns=["verses"])))
 
