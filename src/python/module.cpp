@@ -3,7 +3,6 @@
 // package's Python part turns their plain values into its result objects
 // and exceptions; the texts of every fault are the API's and the fields'.
 #include <map>
-#include <new>
 #include <string>
 
 #include <pybind11/pybind11.h>
@@ -55,20 +54,10 @@ py::dict compute(const std::map<std::string, std::string>& given, const SettingT
     }
     const Request& request = row.row.request;
     PythonProgress bridge(std::move(progress));
-    Answer answer;
-    {
-        py::gil_scoped_release release;
-        answer = calculate(request, [&bridge](std::uint64_t done, std::uint64_t total) {
-            return bridge(done, total);
-        });
-    }
-    bridge.raise_pending();
+    const Answer answer = calculate_in_python(request, bridge);
     if (answer.result.status == Status::cancelled) {
         out["status"] = "cancelled";
         return out;
-    }
-    if (answer.result.status == Status::out_of_memory) {
-        throw std::bad_alloc();
     }
     out["result"] = result_dict(answer.result);
     out["chiastic"] = request.chiastic;

@@ -5,6 +5,8 @@
 
 #include <Python.h>
 
+#include <new>
+
 namespace chiasm::python {
 
 namespace py = pybind11;
@@ -40,6 +42,21 @@ void PythonProgress::raise_pending() {
         error_.reset();
         throw error;
     }
+}
+
+Answer calculate_in_python(const Request& request, PythonProgress& progress) {
+    Answer answer;
+    {
+        py::gil_scoped_release release;
+        answer = calculate(request, [&progress](std::uint64_t done, std::uint64_t total) {
+            return progress(done, total);
+        });
+    }
+    progress.raise_pending();
+    if (answer.result.status == Status::out_of_memory) {
+        throw std::bad_alloc();
+    }
+    return answer;
 }
 
 }  // namespace chiasm::python

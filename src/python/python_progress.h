@@ -8,6 +8,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "chiasm/calculation.h"
+
 namespace chiasm::python {
 
 class PythonProgress {
@@ -43,5 +45,11 @@ private:
     std::uint64_t done_ = 0;
     std::uint64_t total_ = 0;
 };
+
+// chiasm::calculate with the GIL released and `progress` told, then what
+// the callback or a signal raised raised here; std::bad_alloc (Python's
+// MemoryError) where the work found no memory. A cancelled answer is the
+// caller's to report.
+Answer calculate_in_python(const Request& request, PythonProgress& progress);
 
 }  // namespace chiasm::python

@@ -140,20 +140,10 @@ py::dict compute_table(const std::vector<std::string>& names,
             continue;
         }
         bridge.set_scale(i, checked.size());
-        Answer answer;
-        {
-            py::gil_scoped_release release;
-            answer = calculate(
-                row.checked.row.request,
-                [&bridge](std::uint64_t done, std::uint64_t total) { return bridge(done, total); });
-        }
-        bridge.raise_pending();
+        const Answer answer = calculate_in_python(row.checked.row.request, bridge);
         if (answer.result.status == Status::cancelled) {
             out["status"] = "cancelled";
             return out;
-        }
-        if (answer.result.status == Status::out_of_memory) {
-            throw std::bad_alloc();
         }
         values[i] = fields::row_values(row.checked.row.label, row.checked.row.request,
                                        answer.result, passage_columns, row.checked.row.passage);
