@@ -153,7 +153,9 @@ class Result:
     M: Optional[int]
     seed: int
     confidence: float
-    threads: int
+    # How the work was shared, not what it gave: results that differ only
+    # here are equal.
+    threads: int = field(compare=False)
 
     def to_dict(self) -> dict:
         """The attributes as a dict (nested values as plain lists and tuples)."""

@@ -62,8 +62,8 @@ def test_seed_and_threads():
     one = chiasm.likelihood([2, 3, 2, 3], [3, 2], r=300000, threads=1)
     many = chiasm.likelihood([2, 3, 2, 3], [3, 2], r=300000, threads=4)
     assert many.threads > 1, "the request should have been split"
-    assert {k: v for k, v in one.to_dict().items() if k != "threads"} == \
-        {k: v for k, v in many.to_dict().items() if k != "threads"}
+    # Equal: the threads that took part say how the work was shared only.
+    assert one == many and one.to_dict()["threads"] == 1
     assert chiasm.likelihood([2, 3, 2, 3], [3, 2], r=300000, seed=7).K != one.K
 
 
