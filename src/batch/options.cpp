@@ -219,8 +219,7 @@ ParsedCommand parse_command(int argc, char** argv) {
             options.single_fields[method_field] = single[method_field];
         } else if (!method_named(fields::trim_blanks(single[method_field]))) {
             return usage_error(
-                "chiasm-batch: --method: " + fields::quoted_excerpt(single[method_field]) +
-                " is not " + fields::method_names() + "\n");
+                "chiasm-batch: --method: " + fields::unknown_method(single[method_field]) + "\n");
         } else {
             options.method = single[method_field];
         }

@@ -35,17 +35,10 @@ std::vector<Value> placed(const OutputSettings& settings, std::vector<Value> own
         return own;
     }
     std::vector<Value> out;
-    const auto extras_after = [&](std::size_t place) {
-        for (std::size_t e = 0; e < settings.extra_names.size(); ++e) {
-            if (settings.extra_after[e] == place) {
-                out.push_back(extra(e));
-            }
-        }
-    };
-    extras_after(std::string::npos);
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        out.push_back(std::move(own[i]));
-        extras_after(i);
+    out.reserve(own.size() + settings.extra_names.size());
+    for (const fields::OutputColumn& column :
+         fields::output_columns(own.size(), settings.extra_after)) {
+        out.push_back(column.extra ? extra(column.index) : std::move(own[column.index]));
     }
     return out;
 }

@@ -163,6 +163,12 @@ void read_passage_columns(const RowTexts& texts, const PassageTexts& columns, Ro
 
 }  // namespace
 
+std::string unknown_method(std::string_view text) {
+    std::string sentence = quoted_excerpt(text);
+    sentence.append(" is not ").append(method_names());
+    return sentence;
+}
+
 Method default_method(bool r_given) { return r_given ? Method::estimate : Method::automatic; }
 
 RowRequest read_row(const RowTexts& texts, const Request& settings) {
@@ -201,7 +207,7 @@ RowRequest read_row(const RowTexts& texts, const PassageTexts& passage, const Re
         // Checked as an estimate, which asks nothing of the counts; what
         // the method would need of r is not said.
         request.method = Method::estimate;
-        reader.unreadable(RowField::method, quoted_excerpt(method) + " is not " + method_names());
+        reader.unreadable(RowField::method, unknown_method(method));
     }
     read_passage_columns(texts, passage, row);
     return row;

@@ -42,6 +42,10 @@ struct RowRequest {
 // "auto, estimate, exact or closed", from the API's names.
 std::string method_names();
 
+// What is wrong with a method of no such name: "'fast' is not auto,
+// estimate, exact or closed".
+std::string unknown_method(std::string_view text);
+
 // The method of a row whose method field is empty: the estimate where r
 // is given; else `auto`, which is the closed form for a simple chiasm and
 // the exact count where it is allowed.

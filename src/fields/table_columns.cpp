@@ -58,6 +58,24 @@ std::size_t extra_column_place(const std::vector<std::string_view>& own,
     return std::string::npos;
 }
 
+std::vector<OutputColumn> output_columns(std::size_t own, const std::vector<std::size_t>& places) {
+    std::vector<OutputColumn> columns;
+    columns.reserve(own + places.size());
+    const auto extras_after = [&](std::size_t place) {
+        for (std::size_t e = 0; e < places.size(); ++e) {
+            if (places[e] == place) {
+                columns.push_back(OutputColumn{true, e});
+            }
+        }
+    };
+    extras_after(std::string::npos);
+    for (std::size_t i = 0; i < own; ++i) {
+        columns.push_back(OutputColumn{false, i});
+        extras_after(i);
+    }
+    return columns;
+}
+
 std::string fault_status(const std::vector<RowFault>& faults) {
     std::string status;
     for (const RowFault& fault : faults) {

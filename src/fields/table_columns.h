@@ -52,6 +52,18 @@ TableColumns map_columns(const std::vector<std::string_view>& names,
 std::size_t extra_column_place(const std::vector<std::string_view>& own,
                                const std::vector<std::string>& after);
 
+// One column of an output: an own value's, or a passed-through column's,
+// by its index among those.
+struct OutputColumn {
+    bool extra = false;
+    std::size_t index = 0;
+};
+
+// The output's columns: the `own` values in order, each passed-through
+// column after the own column its place names (extra_column_place), those
+// placed nowhere leading, in their order.
+std::vector<OutputColumn> output_columns(std::size_t own, const std::vector<std::size_t>& places);
+
 // A row's faults as its status: "field: sentence", joined by "; ".
 std::string fault_status(const std::vector<RowFault>& faults);
 

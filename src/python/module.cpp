@@ -11,7 +11,6 @@
 #include "chiasm/calculation.h"
 #include "chiasm/passage.h"
 #include "fields/field_list.h"
-#include "fields/integer_text.h"
 #include "fields/passage_columns.h"
 #include "fields/row_request.h"
 #include "python/python_progress.h"
@@ -78,19 +77,10 @@ py::dict compute(const std::map<std::string, std::string>& given, const SettingT
 py::dict tail(double L, const std::string& N_text, const std::string& M_text) {
     py::dict out;
     std::vector<fields::RowFault> faults;
-    std::int64_t values[2] = {1, 1};
-    const std::string* texts[2] = {&N_text, &M_text};
-    const Field names[2] = {Field::N, Field::M};
-    for (int i = 0; i < 2; ++i) {
-        const fields::ReadInteger read = fields::read_integer(*texts[i]);
-        if (read.status == fields::IntegerText::read) {
-            values[i] = read.value;
-        } else {
-            faults.push_back(fields::RowFault{field_name(names[i]),
-                                              fields::integer_fault(*texts[i], read.status)});
-        }
-    }
-    const TailAnswer answer = chiastic_likelihood(L, values[0], values[1]);
+    // 1 where a text does not fit: only its own fault is told.
+    const std::int64_t N = integer_argument(field_name(Field::N), N_text, 1, faults);
+    const std::int64_t M = integer_argument(field_name(Field::M), M_text, 1, faults);
+    const TailAnswer answer = chiastic_likelihood(L, N, M);
     for (const Fault& fault : answer.faults) {
         faults.push_back(fields::RowFault{field_name(fault.field), fault.sentence});
     }

@@ -30,9 +30,6 @@ public:
         total_ = total;
     }
 
-    // Whether the callback asked to stop (by its result, not by raising).
-    bool stopped() const { return stopped_; }
-
     // Raises what the callback or a signal handler raised, if anything;
     // needs the GIL.
     void raise_pending();

@@ -14,18 +14,6 @@ namespace py = pybind11;
 
 namespace {
 
-std::int64_t setting(std::string_view name, const std::string& text, std::int64_t otherwise,
-                     std::vector<fields::RowFault>& faults) {
-    const fields::ReadInteger read = fields::read_integer(text);
-    if (read.status == fields::IntegerText::read) {
-        return read.value;
-    }
-    if (read.status != fields::IntegerText::empty) {
-        faults.push_back(fields::RowFault{name, fields::integer_fault(text, read.status)});
-    }
-    return otherwise;
-}
-
 py::list element_list(const std::vector<PassageElement>& elements) {
     py::list out;
     for (const PassageElement& element : elements) {
@@ -40,6 +28,18 @@ py::list element_list(const std::vector<PassageElement>& elements) {
 
 }  // namespace
 
+std::int64_t integer_argument(std::string_view name, const std::string& text,
+                              std::int64_t otherwise, std::vector<fields::RowFault>& faults) {
+    const fields::ReadInteger read = fields::read_integer(text);
+    if (read.status == fields::IntegerText::read) {
+        return read.value;
+    }
+    if (read.status != fields::IntegerText::empty) {
+        faults.push_back(fields::RowFault{name, fields::integer_fault(text, read.status)});
+    }
+    return otherwise;
+}
+
 py::object text_object(const std::string& text) {
     PyObject* object =
         PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogatepass");
@@ -51,10 +51,10 @@ py::object text_object(const std::string& text) {
 
 Request read_settings(const SettingTexts& texts, std::vector<fields::RowFault>& faults) {
     Request settings;
-    settings.seed = setting(field_name(Field::seed), texts.seed, settings.seed, faults);
-    settings.threads = setting(field_name(Field::threads), texts.threads, 0, faults);
+    settings.seed = integer_argument(field_name(Field::seed), texts.seed, settings.seed, faults);
+    settings.threads = integer_argument(field_name(Field::threads), texts.threads, 0, faults);
     const std::int64_t limit =
-        setting(field_name(Field::exact_limit), texts.exact_limit, 0, faults);
+        integer_argument(field_name(Field::exact_limit), texts.exact_limit, 0, faults);
     if (limit < 0) {
         faults.push_back(
             fields::RowFault{field_name(Field::exact_limit),

@@ -3,7 +3,9 @@
 // a result and a row's values as Python objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pybind11/pybind11.h>
@@ -25,6 +27,12 @@ struct SettingTexts {
     double confidence = 0.95;
     bool distribution = false;
 };
+
+// The integer of an argument's text (a Python int of any size): its
+// value, or `otherwise` with the reader's fault under `name` where it
+// does not fit 64 bits; `otherwise` alone for an empty text.
+std::int64_t integer_argument(std::string_view name, const std::string& text,
+                              std::int64_t otherwise, std::vector<fields::RowFault>& faults);
 
 // The settings in a request, and what could not be read into it (an
 // integer beyond 64 bits, a negative exact limit): the API checks the rest.

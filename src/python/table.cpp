@@ -2,6 +2,7 @@
 // table, so that a fault in the last row costs no computing time.
 #include "python/table.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -10,7 +11,6 @@
 #include "chiasm/corpus.h"
 #include "fields/integer_text.h"
 #include "fields/table_columns.h"
-#include "fields/utf8.h"
 #include "python/python_progress.h"
 
 namespace chiasm::python {
@@ -22,7 +22,7 @@ namespace {
 struct TableRow {
     fields::CheckedRow checked;
     std::optional<std::string> failure;  // set apart, with these faults
-    fields::RowCells cells;
+    fields::RowCells cells;              // a row set apart's, as given
 };
 
 bool added_by_a_table(std::string_view name) {
@@ -39,9 +39,8 @@ py::dict compute_table(const std::vector<std::string>& names,
     const Request settings = read_settings(table.settings, setting_faults);
     const std::string_view method = fields::trim_blanks(table.method);
     if (!method.empty() && !method_named(method)) {
-        setting_faults.push_back(fields::RowFault{
-            field_name(Field::method),
-            fields::quoted_excerpt(table.method) + " is not " + fields::method_names()});
+        setting_faults.push_back(
+            fields::RowFault{field_name(Field::method), fields::unknown_method(table.method)});
     }
     if (!setting_faults.empty()) {
         out["faults"] = fault_list(setting_faults);
@@ -53,9 +52,8 @@ py::dict compute_table(const std::vector<std::string>& names,
         out["header_faults"] = columns.faults;
         return out;
     }
-    const std::optional<std::size_t> passage_at =
-        columns.passage[fields::index_of(fields::PassageColumn::passage)];
-    const bool passage_columns = passage_at.has_value();
+    const bool passage_columns =
+        columns.passage[fields::index_of(fields::PassageColumn::passage)].has_value();
 
     std::vector<TableRow> checked;
     checked.reserve(rows.size());
@@ -70,24 +68,31 @@ py::dict compute_table(const std::vector<std::string>& names,
             return std::string_view(cells.at(*at));
         };
         fields::RowTexts texts;
-        TableRow row;
         for (std::size_t f = 0; f < fields::row_field_count; ++f) {
             texts[f] = cell(columns.row[f]);
-            row.cells.fields[f] = texts[f] ? std::string(*texts[f]) : std::string();
-        }
-        const std::size_t method_field = fields::index_of(fields::RowField::method);
-        if (!method.empty() && fields::trim_blanks(texts[method_field].value_or("")).empty()) {
-            texts[method_field] = method;
         }
         fields::PassageTexts passage;
         for (std::size_t c = 0; c < fields::passage_column_count; ++c) {
             passage[c] = cell(columns.passage[c]);
-            row.cells.passage[c] = passage[c] ? std::string(*passage[c]) : std::string();
         }
+        // The cells as given, before the method's is filled: a row set
+        // apart reads back as it was.
+        const auto given = [](const std::optional<std::string_view>& text) {
+            return std::string(text.value_or(""));
+        };
+        fields::RowCells as_given;
+        std::transform(texts.begin(), texts.end(), as_given.fields.begin(), given);
+        std::transform(passage.begin(), passage.end(), as_given.passage.begin(), given);
+        const std::size_t method_field = fields::index_of(fields::RowField::method);
+        if (!method.empty() && fields::trim_blanks(texts[method_field].value_or("")).empty()) {
+            texts[method_field] = method;
+        }
+        TableRow row;
         row.checked = fields::check_row(texts, passage, settings);
         if (!row.checked.faults.empty()) {
             row_faults.append(py::make_tuple(i, fault_list(row.checked.faults)));
             row.failure = fields::fault_status(row.checked.faults);
+            row.cells = std::move(as_given);
         }
         checked.push_back(std::move(row));
     }
@@ -96,31 +101,24 @@ py::dict compute_table(const std::vector<std::string>& names,
         return out;
     }
 
-    // The output's columns: the row values, the user's columns after the
-    // nearest known column before them, p_adjusted last.
+    // The output's columns: the row values with the user's columns placed
+    // among them as chiasm-batch places them, p_adjusted last.
     const std::vector<std::string_view> own = fields::value_names(passage_columns);
     std::vector<std::size_t> places;
     for (const fields::ExtraColumn& extra : columns.extra) {
         places.push_back(fields::extra_column_place(own, extra.after));
     }
+    const std::vector<fields::OutputColumn> order = fields::output_columns(own.size(), places);
     py::list column_names;
     py::list extra_from;
-    std::vector<std::optional<std::size_t>> order;  // own value, or none for an extra
-    const auto add_extras_after = [&](std::size_t place) {
-        for (std::size_t e = 0; e < places.size(); ++e) {
-            if (places[e] == place) {
-                column_names.append(columns.extra[e].name);
-                extra_from.append(columns.extra_places[e]);
-                order.emplace_back(std::nullopt);
-            }
+    for (const fields::OutputColumn& column : order) {
+        if (column.extra) {
+            column_names.append(columns.extra[column.index].name);
+            extra_from.append(columns.extra_places[column.index]);
+        } else {
+            column_names.append(std::string(own[column.index]));
+            extra_from.append(py::none());
         }
-    };
-    add_extras_after(std::string::npos);
-    for (std::size_t v = 0; v < own.size(); ++v) {
-        column_names.append(std::string(own[v]));
-        extra_from.append(py::none());
-        order.emplace_back(v);
-        add_extras_after(v);
     }
     const bool adjusted = !table.adjust.empty();
     if (adjusted) {
@@ -128,48 +126,48 @@ py::dict compute_table(const std::vector<std::string>& names,
         extra_from.append(py::none());
     }
 
+    // Each row's values as Python holds them, None where the user's own
+    // cell goes; the p-values of the computed rows for the adjustment.
     PythonProgress bridge(std::move(progress));
-    std::vector<std::vector<fields::RowValue>> values(checked.size());
+    std::vector<py::list> out_rows;
+    out_rows.reserve(checked.size());
     std::vector<double> p_values;
     std::vector<std::optional<std::size_t>> p_of_row(checked.size());
     for (std::size_t i = 0; i < checked.size(); ++i) {
-        TableRow& row = checked[i];
+        const TableRow& row = checked[i];
+        std::vector<fields::RowValue> values;
         if (row.failure) {
-            values[i] =
+            values =
                 fields::uncomputed_row_values(row.cells, passage_columns, *row.failure, settings);
-            continue;
+        } else {
+            bridge.set_scale(i, checked.size());
+            const Answer answer = calculate_in_python(row.checked.row.request, bridge);
+            if (answer.result.status == Status::cancelled) {
+                out["status"] = "cancelled";
+                return out;
+            }
+            values = fields::row_values(row.checked.row.label, row.checked.row.request,
+                                        answer.result, passage_columns, row.checked.row.passage);
+            p_of_row[i] = p_values.size();
+            p_values.push_back(answer.result.p_value);
         }
-        bridge.set_scale(i, checked.size());
-        const Answer answer = calculate_in_python(row.checked.row.request, bridge);
-        if (answer.result.status == Status::cancelled) {
-            out["status"] = "cancelled";
-            return out;
+        py::list out_row;
+        for (const fields::OutputColumn& column : order) {
+            out_row.append(column.extra ? py::none() : python_value(values[column.index]));
         }
-        values[i] = fields::row_values(row.checked.row.label, row.checked.row.request,
-                                       answer.result, passage_columns, row.checked.row.passage);
-        p_of_row[i] = p_values.size();
-        p_values.push_back(answer.result.p_value);
+        out_rows.push_back(std::move(out_row));
     }
     bridge.set_scale(checked.size(), checked.size());
     bridge(checked.size(), checked.size());
     bridge.raise_pending();
 
-    std::vector<double> adjusted_p;
-    if (table.adjust == "holm") {
-        adjusted_p = holm_adjusted(p_values);
-    } else if (table.adjust == "bh") {
-        adjusted_p = bh_adjusted(p_values);
-    }
-    py::list out_rows;
-    for (std::size_t i = 0; i < checked.size(); ++i) {
-        py::list row;
-        for (const std::optional<std::size_t>& v : order) {
-            row.append(v ? python_value(values[i][*v]) : py::none());
+    if (adjusted) {
+        const std::vector<double> adjusted_p =
+            table.adjust == "holm" ? holm_adjusted(p_values) : bh_adjusted(p_values);
+        for (std::size_t i = 0; i < out_rows.size(); ++i) {
+            out_rows[i].append(p_of_row[i] ? py::object(py::float_(adjusted_p[*p_of_row[i]]))
+                                           : py::none());
         }
-        if (adjusted) {
-            row.append(p_of_row[i] ? py::object(py::float_(adjusted_p[*p_of_row[i]])) : py::none());
-        }
-        out_rows.append(row);
     }
     out["columns"] = column_names;
     out["extra_from"] = extra_from;
