@@ -322,7 +322,9 @@ TEST(ChiasticLikelihood, FaultsByField) {
     }
     EXPECT_EQ(field_name(Field::L), "L");
     // The ends of [0, 1] are probabilities.
+    EXPECT_TRUE(chiastic_likelihood(0.0, 5, 1).ok());
     EXPECT_EQ(chiastic_likelihood(0.0, 5, 1).P, 0.0);
+    EXPECT_TRUE(chiastic_likelihood(1.0, 5, 5).ok());
     EXPECT_EQ(chiastic_likelihood(1.0, 5, 5).P, 1.0);
 }
 

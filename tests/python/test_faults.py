@@ -90,6 +90,8 @@ def test_limits_beyond_64_bits_and_nan():
     assert chiasm.likelihood([2, 2, 3], exact_limit=0).method == "exact"  # 0: the default
     with pytest.raises(chiasm.RequestError, match=r"^L: 1.5 is not between 0 and 1"):
         chiasm.chiastic_likelihood(1.5, 3, 1)
+    # The ends of [0, 1] are probabilities.
+    assert (chiasm.chiastic_likelihood(0.0, 3, 1), chiasm.chiastic_likelihood(1.0, 3, 3)) == (0.0, 1.0)
     with pytest.raises(chiasm.RequestError, match=r"^N: 0 is below 1; M: 2147483648 is above"):
         chiasm.chiastic_likelihood(0.5, 0, 2**31)
 
