@@ -5,27 +5,16 @@
 // CHIASM_WEB_SITE set.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  axeViolations, checked, compute, fillForm, launchBrowser, openPage as openPageOf, runProgram, serveSite,
+  axeViolations, browserSession, checked, compute, fillForm, runProgram,
 } from './harness.mjs';
 
 const chiasm = process.env.CHIASM;
 const chiasmBatch = process.env.CHIASM_BATCH;
 const site = process.env.CHIASM_WEB_SITE;
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(site);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-const openPage = (options = {}) => openPageOf(browser, server, options);
+const { openPage } = browserSession();
 
 // The result lines of the dialogue's output, wherever a prompt leaves them.
 function resultLines(output) {

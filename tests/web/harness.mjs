@@ -6,6 +6,7 @@ import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const require = createRequire(import.meta.url);
@@ -78,6 +79,27 @@ export async function openPage(browser, server, options = {}) {
   await page.goto(server.url);
   await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
   return { page, context, failures };
+}
+
+// A test file's browser and server, started before its first test and
+// closed after its last: `openPage(options)` opens a fresh context's page
+// on the site of CHIASM_WEB_SITE (see openPage below).
+export function browserSession() {
+  const session = {
+    site: process.env.CHIASM_WEB_SITE,
+    server: null,
+    browser: null,
+    openPage: (options = {}) => openPage(session.browser, session.server, options),
+  };
+  before(async () => {
+    session.server = await serveSite(session.site);
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.server?.close();
+  });
+  return session;
 }
 
 // axe-core's violations on the page as it is shown; the page needs its

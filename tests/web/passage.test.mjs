@@ -7,26 +7,15 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  axeViolations, checked, fillForm, fillPassage, launchBrowser, openPage as openPageOf, serveSite,
+  axeViolations, browserSession, checked, fillForm, fillPassage,
 } from './harness.mjs';
 
 const site = process.env.CHIASM_WEB_SITE;
 const screenshots = path.join(site, '..', 'screenshots');
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite(site);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-const openPage = (options = {}) => openPageOf(browser, server, options);
+const { openPage } = browserSession();
 
 const centred = 'A B C X C′ B′ A′';
 
