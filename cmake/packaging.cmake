@@ -25,6 +25,12 @@ its margin of error. chiasm-batch computes many chiasms from CSV tables,
 with exact L by counting where it can be had and confidence intervals,
 and writes CSV, JSON Lines or an aligned table. The likelihood library and
 its headers come with them, for find_package(chiasm) and pkg-config.")
+if(CHIASM_INSTALL_PAGE)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
+The calculator's web page, which computes in the browser with the same
+engine as WebAssembly, is under /usr/share/chiasm/www, to be served as it
+is by any static web server.")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)

@@ -5,8 +5,10 @@
 # byte from the unpacked program, and (deb) the consumer program built
 # against the unpacked library. With BATCH ON, also chiasm-batch, its man
 # page and a golden table from it; with CALCULATION ON, the calculation
-# API's files (and the consumer, which uses them).
-# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX BATCH CALCULATION
+# API's files (and the consumer, which uses them); with PAGE ON, the web
+# page of SITE (page_check.sh), and where it is not built there, no
+# packages were made (package_build.sh) and the check is skipped.
+# Usage: package_check.sh deb|tgz OUT_DIR SOURCE_DIR VERSION LIBDIR CXX BATCH CALCULATION PAGE SITE
 set -u
 kind=$1
 out=$2
@@ -16,6 +18,16 @@ libdir=$5
 cxx=$6
 batch=$7
 calculation=$8
+page=$9
+site=${10}
+# shellcheck source=page_site.sh
+. "$source_dir/tests/install/page_site.sh"
+if [ "$page" = ON ] && ! page_built "$site"; then
+    echo "the page is not built in $site (make web): no packages to check"
+    exit "$skipped"
+fi
+installed_site=
+[ "$page" = ON ] && installed_site=$site
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,7 +69,10 @@ tgz)
 esac
 
 bash "$source_dir/tests/install/file_list_check.sh" "$prefix" "$source_dir" "$libdir" \
-    "$kind" "$batch" "$calculation" || failed=1
+    "$kind" "$batch" "$calculation" "$installed_site" || failed=1
+if [ -n "$installed_site" ]; then
+    bash "$source_dir/tests/install/page_check.sh" "$prefix" "$site" "$source_dir" || failed=1
+fi
 gzip -dc "$prefix/share/man/man1/chiasm.1.gz" | cmp -s - "$source_dir/chiasm.1" ||
     fail "the packed man page is not chiasm.1"
 if [ "$batch" = ON ]; then
