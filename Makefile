@@ -85,13 +85,21 @@ web-bench: build web
 	node tests/web/bench.mjs --site $(WEB_BUILD)/site --batch $(BUILD)/chiasm-batch \
 	  --dialogue $(BUILD)/chiasm --chromium $(CHROMIUM)
 
+# The install and the packages hold the page, built first in WEB_BUILD;
+# the native build is told where (configured again, so that a build
+# directory made before names it).
+NAME_SITE = cmake -S . -B $(BUILD) -DCHIASM_WEB_SITE=$(abspath $(WEB_BUILD))/site $(CMAKE_FLAGS) >/dev/null
+
 # The Debian package and the tarball, in BUILD.
 package: NEEDS = package
-package: build
+package: build web
+	$(NAME_SITE)
 	cmake --build $(BUILD) --target package
 
 # Into PREFIX, or the prefix the build was configured with.
-install: build
+install: NEEDS = web
+install: build web
+	$(NAME_SITE)
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.

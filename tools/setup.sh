@@ -6,8 +6,8 @@
 #   build    cmake, g++, make: the calculator (make run)
 #   batch    build, and the libraries of chiasm-batch: CLI11, nlohmann-json,
 #            Boost.Math and utf8proc
-#   package  batch, and the Debian package tools dpkg-dev and file (make
-#            package)
+#   package  batch, web (the page is packed too), and the Debian package
+#            tools dpkg-dev and file (make package)
 #   python   build, and the Python package's: Python's headers, pybind11,
 #            setuptools, wheel, venv, pytest, numpy, pandas and matplotlib
 #            (make python)
@@ -18,8 +18,8 @@
 #            tsan, fuzz, coverage, reproducible)
 #   lint     batch, and clang-format and clang-tidy (make lint)
 #   web      batch, and Emscripten, Node.js and npm, and the browser tests'
-#            Node packages of tests/web/package-lock.json (make web; make
-#            test where a Chromium is found)
+#            Node packages of tests/web/package-lock.json (make web, make
+#            install; make test where a Chromium is found)
 #   browser  web, and Chromium for the browser tests
 #   ci       all of these, and lintian for the package check
 set -euo pipefail
@@ -32,7 +32,7 @@ for job in "${jobs[@]}"; do
     case $job in
     build) want_build=1 ;;
     batch) want_build=1 want_batch=1 ;;
-    package) want_build=1 want_batch=1 want_package=1 ;;
+    package) want_build=1 want_batch=1 want_package=1 want_web=1 ;;
     python) want_build=1 want_batch=1 want_python=1 ;;
     test) want_build=1 want_batch=1 want_package=1 want_test=1 want_python=1 ;;
     checked) want_build=1 want_batch=1 want_checked=1 ;;

@@ -1,12 +1,13 @@
 // The page as the packages ship it: the .deb and the tarball that
-// package.build made, unpacked, their share/chiasm/www served as any
-// static host serves files, and the road case computed there as the
+// package.build made, unpacked, their share/chiasm/www served (the .deb's
+// by the command of docs/web.md, Python's http.server; the tarball's as
+// any static host serves files), and the road case computed there as the
 // dialogue computes it. Every file the page asked for was found, and each
 // is one that the package check follows from index.html
 // (tests/install/page_files.py), so that check misses none. Run by CTest
 // with CHIASM, CHIASM_PACKAGES and CHROMIUM set, after package.build.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -37,17 +38,42 @@ function onePackage(pattern) {
   return path.join(packages, found[0]);
 }
 
-// Each package unpacked, and where its page lies in it.
-const unpack = {
-  deb(root) {
-    execFileSync('dpkg-deb', ['-x', onePackage(/^chiasm_.*\.deb$/), root]);
-    return path.join(root, 'usr', 'share', 'chiasm', 'www');
+// `python3 -m http.server --bind 127.0.0.1 --directory WWW PORT` on a free
+// port, which it names on its first line.
+async function servePython(www) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', www, '0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = text.match(/ port (\d+) /);
+      if (found) {
+        resolve(found[1]);
+      }
+    });
+    server.on('exit', (status) => reject(new Error(`http.server ended with ${status}: ${text}`)));
+  });
+  return { url: `http://127.0.0.1:${port}/`, close: () => server.kill() };
+}
+
+// Each package unpacked, where its page lies in it, and how it is served.
+const packed = {
+  deb: {
+    unpack(root) {
+      execFileSync('dpkg-deb', ['-x', onePackage(/^chiasm_.*\.deb$/), root]);
+      return path.join(root, 'usr', 'share', 'chiasm', 'www');
+    },
+    serve: servePython,
   },
-  tgz(root) {
-    execFileSync('tar', ['-xzf', onePackage(/^chiasm-.*-Linux\.tar\.gz$/), '-C', root]);
-    const [top, ...others] = readdirSync(root);
-    assert.deepEqual(others, [], 'the tarball has one top folder');
-    return path.join(root, top, 'share', 'chiasm', 'www');
+  tgz: {
+    unpack(root) {
+      execFileSync('tar', ['-xzf', onePackage(/^chiasm-.*-Linux\.tar\.gz$/), '-C', root]);
+      const [top, ...others] = readdirSync(root);
+      assert.deepEqual(others, [], 'the tarball has one top folder');
+      return path.join(root, top, 'share', 'chiasm', 'www');
+    },
+    serve: serveSite,
   },
 };
 
@@ -59,12 +85,12 @@ function resultLines(output) {
   return output.match(/(Reordering likelihood L {2}=|Chiastic likelihood P {4}=|Margin of error \(\+ or -\) =).{18}/g);
 }
 
-for (const kind of Object.keys(unpack)) {
+for (const [kind, { unpack, serve }] of Object.entries(packed)) {
   test(`the page from the ${kind}: the road case as the dialogue gives it`, async () => {
     const root = path.join(work, kind);
     mkdirSync(root);
-    const www = unpack[kind](root);
-    const server = await serveSite(www);
+    const www = unpack(root);
+    const server = await serve(www);
     try {
       const context = await browser.newContext();
       const asked = [];
