@@ -1,8 +1,8 @@
 # The web page in every install and package: the whole site that make web
 # builds with Emscripten, under share/chiasm/www, to be served as static
 # files. The native build cannot make it, so it is named here and looked
-# for when installing; a build without it fails there, rather than ships
-# without the page, unless the page is left out on purpose.
+# for when installing: where it is missing, the install stops there rather
+# than ships without the page, unless the page is left out on purpose.
 set(CHIASM_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/site CACHE PATH
     "The site that make web builds: tested in the browser, installed and packed")
 option(CHIASM_INSTALL_PAGE "Install and pack the web page of CHIASM_WEB_SITE (share/chiasm/www)" ON)
