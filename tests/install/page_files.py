@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The files the page loads, followed from index.html: each page's src and
-href, each script's imports, workers, importScripts and the .wasm it names,
-each style's url() and @import. Prints them, one a line, relative to the
-site; fails, naming the reference, where one is not a file of the site.
-Usage: page_files.py SITE"""
+href, each script's imports, workers, importScripts, fetches and the .wasm
+it names, each style's url() and @import. Prints them, one a line,
+relative to the site; fails, naming the reference, where one is not a
+file of the site. Usage: page_files.py SITE"""
 import posixpath
 import re
 import sys
@@ -16,6 +16,7 @@ SCRIPT = [
     re.compile(r'''\bimport\(\s*["']([^"']+)["']'''),
     re.compile(r'''\bnew\s+(?:Shared)?Worker\(\s*["']([^"']+)["']'''),
     re.compile(r'''\bnew\s+URL\(\s*["']([^"']+)["']'''),
+    re.compile(r'''\bfetch\(\s*["']([^"']+)["']'''),
     re.compile(r'''["']([\w./-]+\.wasm)["']'''),
 ]
 IMPORT_SCRIPTS = re.compile(r'''\bimportScripts\(([^)]*)\)''')
