@@ -37,9 +37,14 @@ program: setup $(BUILD)/CMakeCache.txt
 
 # The browser tests run where a Chromium is found: the page is built
 # first, and CTest drives it (tests/web).
+# ctest --preset runs the tests of the preset's own build directory
+# whatever --test-dir names (CMake 3.25), so BUILD's tests are run with
+# the test preset's settings given here.
+TEST_ENV_sanitize = UBSAN_OPTIONS=print_stacktrace=1
+TEST_ENV_tsan = TSAN_OPTIONS=halt_on_error=1
 test: NEEDS = test $(if $(CHROMIUM),web)
 test: build $(if $(CHROMIUM),web)
-	ctest --preset $(PRESET) --test-dir $(BUILD) -j $(JOBS)
+	env $(TEST_ENV_$(PRESET)) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The Python package as a wheel in $(BUILD)/python, for Debian's Python:
 # pip install it into any environment of that Python. Configured again,
