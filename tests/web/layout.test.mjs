@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
-  axeViolations, browserSession, checked, compute, fillForm, fillPassage,
+  axeViolations, browserSession, checked, compute, fillForm, fillPassage, screenshotPage, screenshotStates,
 } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
@@ -19,12 +19,11 @@ const screenshots = path.join(site, '..', 'screenshots');
 
 const { openPage } = browserSession();
 
-const road = { label: 'Genesis 1', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3', distribution: true };
-// 50 levels: 49 chiastic elements twice each and one other element. The
-// rearrangements reach 6 to 14 levels, far from the target of 49.
-const fifty = {
-  label: 'fifty levels', chiastic: Array(49).fill('2').join(' '), nonchiastic: '2', r: '1000', distribution: true,
-};
+// The road case with P and its chart; 50 levels, of 49 chiastic elements
+// twice each and one other element, whose rearrangements reach 6 to 14
+// levels, far from the target of 49.
+const states = Object.fromEntries(screenshotStates);
+const { result: road, fifty } = states;
 
 const phone = { width: 375, height: 667 };
 const desktop = { width: 1280, height: 900 };
@@ -231,6 +230,9 @@ test('the dark scheme: a dark page, its text and drawings in contrast, the SVG f
     };
   });
   assert.ok(contrast(drawn.paper, 'rgb(0, 0, 0)') < 1.5, `the diagram's paper ${drawn.paper}`);
+  // No outline drawn around any text by a colour meant for the arcs.
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#passage-diagram text, #chart text')]
+    .map((t) => getComputedStyle(t).stroke).filter((stroke) => stroke !== 'none')), []);
   for (const colour of [...drawn.chart, ...drawn.diagram]) {
     assert.ok(contrast(colour, background) >= 4.5, `${colour} on ${background}: ${contrast(colour, background)}`);
   }
@@ -353,13 +355,16 @@ test('screenshots at 375 and 1280 px, light and dark: fresh, with a result, with
   for (const colorScheme of ['light', 'dark']) {
     for (const width of [375, 1280]) {
       const { page, context } = await openPage({ viewport: { width, height: 900 }, colorScheme, bypassCSP: true });
-      const states = [['fresh', null], ['result', road], ['fifty', fifty]];
-      for (const [state, fields] of states) {
+      for (const [state, fields] of screenshotStates) {
         if (fields) {
           await compute(page, fields);
         }
         assert.deepEqual(await axeFindings(page), [], `${state} at ${width} px, ${colorScheme}`);
-        await page.screenshot({ path: path.join(screenshots, `layout-${state}-${width}-${colorScheme}.png`), fullPage: true });
+        const name = `layout-${state}-${width}-${colorScheme}`;
+        if (state === 'fresh') {
+          await page.screenshot({ path: path.join(screenshots, `${name}-window.png`) });
+        }
+        await screenshotPage(page, path.join(screenshots, `${name}.png`));
       }
       await context.close();
     }
