@@ -249,7 +249,8 @@ test('the depth chart: a bar per level, labelled axes, the target marked', async
   assert.deepEqual(await page.locator('#chart rect title').allTextContents(),
     ['1 levels: 362', '2 levels: 6228', '3 levels: 3196', '4 levels: 214']);
   assert.equal(await page.locator('#chart rect.reached').count(), 2);
-  assert.match(await page.textContent('#chart-caption'), /362, 6228, 3196, 214\. .*3410 reach it/);
+  assert.match(await page.textContent('#chart-caption'), /they hold 1–4 levels, most often 2 \(6228\)\. .*3410 reach it/);
+  assert.deepEqual(await page.locator('#chart-table tbody td').allTextContents(), ['362', '6228', '3196', '214']);
   await context.close();
 });
 

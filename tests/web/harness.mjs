@@ -168,3 +168,25 @@ export async function compute(page, fields, timeout = 120_000) {
     before, { timeout });
   return (await page.textContent('#console-lines')).split('\n');
 }
+
+// The states of the page its screenshots show: fresh, with a result (the
+// road case with P and its chart), and with a chart of 50 levels (49
+// chiastic elements twice each and one other element).
+export const screenshotStates = [
+  ['fresh', null],
+  ['result', { label: 'Genesis 1', chiastic: '2 2 3', nonchiastic: '2', r: '10000', N: '20', M: '3', distribution: true }],
+  ['fifty', {
+    label: 'fifty levels', chiastic: Array(49).fill('2').join(' '), nonchiastic: '2', r: '1000', distribution: true,
+  }],
+];
+
+// The whole page into `file`, in a window as tall as the page for the
+// moment, so that the run bar stands where the form ends rather than over
+// it; the window's own height again after.
+export async function screenshotPage(page, file) {
+  const { width, height } = page.viewportSize();
+  const whole = await page.evaluate(() => document.documentElement.scrollHeight);
+  await page.setViewportSize({ width, height: whole });
+  await page.screenshot({ path: file });
+  await page.setViewportSize({ width, height });
+}

@@ -9,7 +9,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import {
-  axeViolations, browserSession, checked, fillForm, fillPassage,
+  axeViolations, browserSession, checked, fillForm, fillPassage, screenshotPage,
 } from './harness.mjs';
 
 const site = process.env.CHIASM_WEB_SITE;
@@ -337,7 +337,7 @@ test('accessibility: axe finds no violation at 375 and 1280 px in the passage mo
     assert.deepEqual(await axeViolations(page), []);
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, `${overflow} px too wide at ${width} px`);
-    await page.screenshot({ path: path.join(screenshots, `passage-${width}.png`), fullPage: true });
+    await screenshotPage(page, path.join(screenshots, `passage-${width}.png`));
     // A fault shown too.
     await fillPassage(page, { text: 'A B C' });
     assert.deepEqual(await axeViolations(page), []);

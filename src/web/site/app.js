@@ -7,7 +7,7 @@
 // Its structure's search may take long on a long passage, so a worker of
 // its own reads it, and is ended when a newer passage is typed meanwhile.
 import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
-import { drawDepthChart } from './chart.js';
+import { depthSummary, drawDepthChart, fillDepthTable } from './chart.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -566,6 +566,7 @@ function showCalculation(run, answer) {
   csvHeader = answer.csv_header;
   showResult(entry);
   addHistoryRow(entry, history.length);
+  announceResult(history.length);
 }
 
 function cell(row, text, className) {
@@ -623,9 +624,29 @@ function showResult({ fields, answer, passage }) {
   chartArea.hidden = answer.histogram.length === 0;
   if (answer.histogram.length > 0) {
     drawDepthChart($('chart'), answer.histogram, answer.target);
-    const reached = answer.histogram.slice(answer.target - 1).reduce((a, b) => a + b, 0);
-    $('chart-caption').textContent = `Rearrangements by the deepest mirrored structure they hold, 1 to ${answer.histogram.length} levels: ${answer.histogram.join(', ')}. The dashed line marks the target of ${answer.target} levels; ${reached} reach it.`;
+    $('chart-caption').textContent = depthSummary(answer.histogram, answer.target, answer.K);
+    fillDepthTable($('chart-table').tBodies[0], answer.histogram, answer.target);
   }
+}
+
+// The result read out once it is shown: each quantity of the result's
+// table with its value and margin, as the table shows them, under the
+// calculation's number, so that a repeated result is read again.
+function announceResult(number) {
+  const read = [...$('result-table').tBodies[0].rows].map((row) => {
+    const [value, margin] = [...row.cells].slice(1).map((c) => c.textContent);
+    return `${row.cells[0].textContent} ${value}, margin ${margin}.`;
+  });
+  $('result-announcement').textContent = `Calculation ${number}: ${read.join(' ')}`;
+}
+
+// Each cell named by its column's heading, which it shows where the rows
+// are laid out as cards.
+function nameCells(row) {
+  const headings = [...row.closest('table').tHead.rows[0].cells].map((th) => th.textContent);
+  [...row.cells].forEach((td, i) => {
+    td.dataset.label = headings[i] ?? '';
+  });
 }
 
 function addHistoryRow({ fields, answer }, number) {
@@ -641,6 +662,7 @@ function addHistoryRow({ fields, answer }, number) {
   cell(row, answer.L.margin.shortest, 'number');
   cell(row, answer.P ? answer.P.value.shortest : '', 'number');
   cell(row, answer.P ? answer.P.margin.shortest : '', 'number');
+  nameCells(row);
 }
 
 function download(text, type, name) {

@@ -5,7 +5,7 @@
 // with presentation attributes, so that the downloaded file looks the same
 // on its own. A long passage gets a wider drawing, never a squeezed one:
 // the page scrolls it sideways.
-const svgNS = 'http://www.w3.org/2000/svg';
+import { svgElement as element, svgNS } from './svg.js';
 
 const font = 'system-ui, "Noto Sans", "DejaVu Sans", sans-serif';
 const ink = '#1b1b1b';
@@ -24,17 +24,6 @@ const innermost = 16;     // the height of the innermost arc
 const levelsHeight = 200; // what the levels above the innermost share, at most
 const greatestStep = 28;
 const leastStep = 5;
-
-function element(name, attributes = {}, text = undefined) {
-  const node = document.createElementNS(svgNS, name);
-  for (const [key, value] of Object.entries(attributes)) {
-    node.setAttribute(key, String(value));
-  }
-  if (text !== undefined) {
-    node.textContent = text;
-  }
-  return node;
-}
 
 const round = (value) => Math.round(value * 10) / 10;
 
@@ -85,6 +74,9 @@ export function arcHeights(levels) {
   const step = levels <= 1 ? 0 : Math.max(leastStep, Math.min(greatestStep, Math.floor(levelsHeight / (levels - 1))));
   return Array.from({ length: levels }, (_, index) => innermost + (levels - 1 - index) * step);
 }
+
+// The class by which the page gives a level its scheme's colour.
+const tone = (level) => `tone-${((level - 1) % levelColours.length) + 1}`;
 
 function colourOf(role) {
   switch (role.kind) {
@@ -146,7 +138,7 @@ export function drawPassageDiagram(svg, passage, id) {
   svg.setAttribute('aria-labelledby', `${id}-title ${id}-desc`);
   svg.append(element('title', { id: `${id}-title` }, `Arc diagram of the passage's mirrored structure, ${passage.structure.length} levels`));
   svg.append(element('desc', { id: `${id}-desc` }, description(passage)));
-  svg.append(element('rect', { x: 0, y: 0, width, height, fill: '#ffffff' }));
+  svg.append(element('rect', { class: 'paper', x: 0, y: 0, width, height, fill: '#ffffff' }));
   svg.append(element('line', {
     class: 'baseline', x1: pad, x2: width - pad, y1: y0, y2: y0, stroke: baseline, 'stroke-width': 1,
   }));
@@ -159,7 +151,7 @@ export function drawPassageDiagram(svg, passage, id) {
     const x2 = round(xs[level.right - 1]);
     const c = round(y0 - (heights[index] * 4) / 3);
     const arc = element('path', {
-      class: 'arc',
+      class: `arc ${tone(index + 1)}`,
       d: `M ${x1} ${y0} C ${x1} ${c} ${x2} ${c} ${x2} ${y0}`,
       stroke: levelColours[index % levelColours.length],
       'stroke-width': 2.5,
@@ -188,7 +180,8 @@ export function drawPassageDiagram(svg, passage, id) {
   tokens.forEach((token, i) => {
     const colour = colourOf(role[i]);
     const kind = role[i].kind;
-    const group = element('g', { class: `position ${kind}`, 'data-position': i + 1 });
+    const toned = kind === 'level' ? ` ${tone(role[i].level)}` : '';
+    const group = element('g', { class: `position ${kind}${toned}`, 'data-position': i + 1 });
     if (shown[i] !== token) {
       group.append(element('title', {}, token));
     }
