@@ -13,8 +13,9 @@ constexpr std::pair<std::string_view, std::string_view> notes[] = {
     {"d", "the duplicate levels: levels an element may supply beyond its first"},
     {"N", "the chiastic opportunities of P (empty without P)"},
     {"M", "how many of them are chiastic (empty without P)"},
-    {"method", "how L was found: estimate, exact (every distinct arrangement counted) or closed "
-               "(the closed form of a simple chiasm)"},
+    {"method",
+     "how L was found: estimate, exact (every distinct arrangement counted) or closed "
+     "(the closed form of a simple chiasm)"},
     {"passage", "the passage's outline of labels"},
     {"chiastic_labels", "the chiastic labels named, outermost first"},
     {"passage_depth", "the levels of the passage's structure"},
@@ -34,7 +35,9 @@ constexpr std::pair<std::string_view, std::string_view> notes[] = {
     {"P_margin", "P's margin of error, from L's"},
     {"P_low", "P at the low end of L's interval"},
     {"P_high", "P at the high end of L's interval"},
-    {"H", "the depth distribution: how many rearrangements had their deepest structure at 1, 2, 3 ... levels"},
+    {"H",
+     "the depth distribution: how many rearrangements had their deepest structure at 1, 2, 3 ... "
+     "levels"},
     {"p_value", "(K + 1) / (r + 1) for an estimate, else L: a p-value that is never 0"},
     {"status", "ok, or what is wrong with the row"},
     {"seed", "the seed of the random generator"},

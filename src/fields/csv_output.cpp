@@ -7,7 +7,8 @@ namespace chiasm::fields {
 namespace {
 
 bool formula_start(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
 std::string quoted(std::string_view text) {

@@ -21,8 +21,8 @@ bool plain_blank(char c) { return c == ' ' || c == '\t'; }
 // names them rather than showing what looks like a plain space, or nothing.
 bool unseen(char32_t c) {
     return c == 0x00A0 || c == 0x00AD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 ||
-           c == 0x3000 || c == 0xFEFF;
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 ||
+           c == 0xFEFF;
 }
 
 bool continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }

@@ -108,7 +108,8 @@ TEST(ReadInteger, FixedSpacesAroundAreBlanks) {
 }
 
 TEST(IntegerFault, UnusualSpacesAreNamed) {
-    EXPECT_EQ(integer_fault("10\u00A0000", IntegerText::not_integer), "'10\\u{00A0}000'" + not_integer);
+    EXPECT_EQ(integer_fault("10\u00A0000", IntegerText::not_integer),
+              "'10\\u{00A0}000'" + not_integer);
     EXPECT_EQ(shown_text("a\u00ADb\uFEFF\u3000"), "'a\\u{00AD}b\\u{FEFF}\\u{3000}'");
     // A typed backslash stays told apart from a named space.
     EXPECT_EQ(shown_text("\\u{00A0}\u00A0"), "'\\\\u{00A0}\\u{00A0}'");

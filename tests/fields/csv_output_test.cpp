@@ -41,12 +41,10 @@ TEST(CsvOutput, InertTextForASpreadsheet) {
 }
 
 TEST(CsvOutput, InertRowKeepsNumbersAndMarksEveryTextValue) {
-    const std::vector<RowValue> values = {{"label", ValueKind::text, "=1+1"},
-                                          {"chiastic", ValueKind::numbers, "2 2 3"},
-                                          {"d", ValueKind::number, "-1"},
-                                          {"structure", ValueKind::structure, "=A 1-4; B 2-3"},
-                                          {"dropped", ValueKind::labels, "+X"},
-                                          {"P", ValueKind::empty, ""}};
+    const std::vector<RowValue> values = {
+        {"label", ValueKind::text, "=1+1"},   {"chiastic", ValueKind::numbers, "2 2 3"},
+        {"d", ValueKind::number, "-1"},       {"structure", ValueKind::structure, "=A 1-4; B 2-3"},
+        {"dropped", ValueKind::labels, "+X"}, {"P", ValueKind::empty, ""}};
     EXPECT_EQ(csv_row(values, CsvText::inert),
               "\"'=1+1\",2 2 3,-1,\"'=A 1-4; B 2-3\",\"'+X\",\r\n");
     // Programs read the bytes as given: chiasm-batch's output is unchanged.

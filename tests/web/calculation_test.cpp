@@ -156,7 +156,8 @@ TEST(Calculation, MAboveNIsNoChanceAtAll) {
                   R"("low":{"shortest":0,"field":"0.0000000000000000","shown":"0"},)"
                   R"("high":{"shortest":0,"field":"0.0000000000000000","shown":"0"}},)")
             << method;
-        EXPECT_NE(json.find(R"("Chiastic likelihood P    =0.0000000000000000")"), std::string::npos);
+        EXPECT_NE(json.find(R"("Chiastic likelihood P    =0.0000000000000000")"),
+                  std::string::npos);
     }
     EXPECT_LT(chiastic_likelihood(20, 21, 0.341), 0.0);
 }
