@@ -1,9 +1,10 @@
 // The page: fields checked by the engine as they are typed, a calculation
-// run in the worker with its progress, and the results of this visit. The
-// fields are the engine's: each is the form's control of that name, with
-// its messages in the element NAME-error. A passage, where one is given
-// instead of counts, is read by the engine as it is typed, drawn, and fills
-// the counts fields: its calculation is that of the counts it stands for.
+// run in the worker with its progress, and the results, kept in the
+// browser until they are cleared. The fields are the engine's: each is
+// the form's control of that name, with its messages in the element
+// NAME-error. A passage, where one is given instead of counts, is read by
+// the engine as it is typed, drawn, and fills the counts fields: its
+// calculation is that of the counts it stands for.
 // Its structure's search may take long on a long passage, so a worker of
 // its own reads it, and is ended when a newer passage is typed meanwhile.
 import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
@@ -135,6 +136,12 @@ function takeFields(names) {
     return false;
   }
   engineFields = names;
+  if (form.dataset.opened === 'file') {
+    // A browser that does start the engine from a file: from_file.js
+    // spoke too soon.
+    delete form.dataset.opened;
+    computeButton.disabled = false;
+  }
   return true;
 }
 
