@@ -38,7 +38,7 @@ constexpr std::pair<std::string_view, std::string_view> notes[] = {
     {"H",
      "the depth distribution: how many rearrangements had their deepest structure at 1, 2, 3 ... "
      "levels"},
-    {"p_value", "(K + 1) / (r + 1) for an estimate, else L: a p-value that is never 0"},
+    {"p_value", "(K + 1) / (r + 1) for an estimate, which is never 0; else L"},
     {"status", "ok, or what is wrong with the row"},
     {"seed", "the seed of the random generator"},
     {"confidence", "the confidence of the intervals"},
