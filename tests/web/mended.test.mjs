@@ -8,7 +8,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import {
-  browserSession, checked, compute, fillForm, runProgram,
+  axeViolations, browserSession, checked, compute, fillForm, runProgram,
 } from './harness.mjs';
 
 const chiasmBatch = process.env.CHIASM_BATCH;
@@ -187,6 +187,17 @@ test('the columns are explained, every column of the CSV', async () => {
   const notes = await page.$$eval('#column-list dd', (dds) => dds.map((dd) => dd.textContent));
   assert.ok(notes.every((note) => note.length > 10), notes.join(' | '));
   assert.equal(await page.isVisible('#column-list'), true);
+  await context.close();
+});
+
+test('the marked result, the kept rows and the columns\' notes pass the accessibility check', async () => {
+  const { page, context } = await openPage({ bypassCSP: true });
+  await compute(page, road);
+  await page.fill('#chiastic', '2 2 2');
+  await checked(page);
+  await page.click('#columns summary');
+  assert.equal(await page.isVisible('#result-stale'), true);
+  assert.deepEqual(await axeViolations(page), []);
   await context.close();
 });
 

@@ -766,7 +766,8 @@ function restoreHistory() {
     return;
   }
   const readable = (entry) => typeof entry?.fields?.label === 'string' && typeof entry?.fields?.chiastic === 'string'
-    && typeof entry?.fields?.nonchiastic === 'string' && entry?.answer?.L?.value && typeof entry.answer.csv_row === 'string';
+    && typeof entry?.fields?.nonchiastic === 'string' && typeof entry?.answer?.L?.value?.shown === 'string'
+    && typeof entry.answer.csv_row === 'string';
   if (stored.version !== historyVersion || !Array.isArray(stored.history) || !stored.history.every(readable)) {
     try {
       window.localStorage.removeItem(historyKey);
