@@ -106,8 +106,9 @@ std::string RowFormatter::header() const {
 RowPieces RowFormatter::pieces(const BatchRow& row, const RowOutcome& outcome) const {
     switch (settings_.format) {
     case Format::csv: {
-        std::string record =
-            fields::csv_row(output_values(row, outcome, settings_), settings_.escape_labels);
+        std::string record = fields::csv_row(
+            output_values(row, outcome, settings_),
+            settings_.escape_labels ? fields::CsvText::escaped : fields::CsvText::as_given);
         record.resize(record.size() - 2);  // its CR LF
         return RowPieces{std::move(record), "\r\n"};
     }

@@ -7,10 +7,24 @@ namespace chiasm::fields {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // Stands in for a count past max_elements, which is not read.
 constexpr std::int64_t unread_count = 2;
+
+// The bytes of the count that starts `text`: up to a blank or a comma.
+std::size_t count_length(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != ',' && leading_blank(text.substr(end)) == 0) {
+        ++end;
+    }
+    return end;
+}
+
+ReadCounts refused(std::string fault) {
+    ReadCounts read;
+    read.readable = false;
+    read.fault = std::move(fault);
+    return read;
+}
 
 }  // namespace
 
@@ -18,24 +32,31 @@ ReadCounts read_counts(std::string_view raw) {
     ReadCounts read;
     std::string_view text = trim_blanks(raw);
     while (!text.empty()) {
-        std::size_t end = 0;
-        while (end < text.size() && !is_blank(text[end])) {
-            ++end;
+        // Past max_elements a count is only counted, whatever it holds.
+        const bool past_limit = read.counts.size() >= static_cast<std::size_t>(max_elements);
+        if (text.front() == ',') {
+            if (!past_limit) {
+                return refused(shown_text(trim_blanks(raw)) +
+                               " has a comma with no count before it");
+            }
+            text = trim_blanks(text.substr(1));
+            continue;
         }
-        if (read.counts.size() >= static_cast<std::size_t>(max_elements)) {
+        const std::size_t end = count_length(text);
+        if (past_limit) {
             read.counts.push_back(unread_count);
         } else {
             const std::string_view token = text.substr(0, end);
             const ReadInteger value = read_integer(token);
             if (value.status != IntegerText::read) {
-                read.readable = false;
-                read.fault = integer_fault(token, value.status);
-                read.counts.clear();
-                return read;
+                return refused(integer_fault(token, value.status));
             }
             read.counts.push_back(value.value);
         }
         text = trim_blanks(text.substr(end));
+        if (!text.empty() && text.front() == ',') {
+            text = trim_blanks(text.substr(1));  // the comma that ends this count
+        }
     }
     return read;
 }

@@ -1,5 +1,5 @@
 // The appearances of a list of elements, as a field gives them: integers
-// separated by blanks.
+// separated by blanks or commas, as the dialogue reads them.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@ struct ReadCounts {
     std::vector<std::int64_t> counts;
 };
 
+// "2 2 3", "2,2,3" and "2, 2, 3" are the same; blanks are those of
+// trim_blanks. A comma must follow a count: the dialogue's "2,,3" keeps an
+// earlier answer, which a field has none of, so it is refused, as is a
+// comma before the first count. One after the last count is taken. Past
+// max_elements nothing is read (see ReadCounts).
 ReadCounts read_counts(std::string_view text);
 
 // Integers as a field gives them, separated by single blanks: "2 2 3".

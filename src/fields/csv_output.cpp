@@ -4,10 +4,14 @@
 
 namespace chiasm::fields {
 
-std::string csv_field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
-    }
+namespace {
+
+bool formula_start(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') {
@@ -17,6 +21,34 @@ std::string csv_field(std::string_view text) {
     }
     out.push_back('"');
     return out;
+}
+
+}  // namespace
+
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    return quoted(text);
+}
+
+std::string csv_text_field(std::string_view text, CsvText form) {
+    switch (form) {
+    case CsvText::escaped:
+        return csv_field(escape_controls(text));
+    case CsvText::inert:
+        // Quoted as well, so that every reader takes the apostrophe as part
+        // of the text.
+        if (formula_start(text)) {
+            std::string marked = "'";
+            marked.append(text);
+            return quoted(marked);
+        }
+        return csv_field(text);
+    case CsvText::as_given:
+        break;
+    }
+    return csv_field(text);
 }
 
 std::string csv_header(const std::vector<std::string_view>& names, bool escape_text) {
@@ -30,7 +62,7 @@ std::string csv_header(const std::vector<std::string_view>& names, bool escape_t
     return out + "\r\n";
 }
 
-std::string csv_row(const std::vector<RowValue>& values, bool escape_text) {
+std::string csv_row(const std::vector<RowValue>& values, CsvText text) {
     std::string out;
     bool first = true;
     for (const RowValue& value : values) {
@@ -38,8 +70,7 @@ std::string csv_row(const std::vector<RowValue>& values, bool escape_text) {
             out.push_back(',');
         }
         first = false;
-        out += csv_field(escape_text && holds_labels(value.kind) ? escape_controls(value.text)
-                                                                 : value.text);
+        out += holds_labels(value.kind) ? csv_text_field(value.text, text) : csv_field(value.text);
     }
     return out + "\r\n";
 }

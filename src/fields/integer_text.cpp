@@ -1,6 +1,8 @@
 #include "fields/integer_text.h"
 
+#include <array>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -8,13 +10,72 @@
 
 namespace chiasm::fields {
 
-std::string_view trim_blanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
+namespace {
+
+// The fixed spaces read as blanks, in UTF-8.
+constexpr std::array<std::string_view, 3> fixed_spaces = {"\u00A0", "\u2007", "\u202F"};
+
+bool plain_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Spaces other than U+0020 and characters that show nothing: a message
+// names them rather than showing what looks like a plain space, or nothing.
+bool unseen(char32_t c) {
+    return c == 0x00A0 || c == 0x00AD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
+bool continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
+
+// The code point of the two- or three-byte sequence at `at`, and its
+// length; 0 where none starts there (ASCII, four bytes, or ill-formed: the
+// text is left as it is).
+std::size_t sequence_at(std::string_view text, std::size_t at, char32_t& code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const std::size_t left = text.size() - at;
+    if (left >= 2 && (byte(0) & 0xE0U) == 0xC0U && continuation(byte(1))) {
+        code = ((byte(0) & 0x1FU) << 6U) | (byte(1) & 0x3FU);
+        return 2;
     }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
+    if (left >= 3 && (byte(0) & 0xF0U) == 0xE0U && continuation(byte(1)) && continuation(byte(2))) {
+        code = ((byte(0) & 0x0FU) << 12U) | ((byte(1) & 0x3FU) << 6U) | (byte(2) & 0x3FU);
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t leading_blank(std::string_view text) {
+    if (!text.empty() && plain_blank(text.front())) {
+        return 1;
+    }
+    for (const std::string_view space : fixed_spaces) {
+        if (text.substr(0, space.size()) == space) {
+            return space.size();
+        }
+    }
+    return 0;
+}
+
+std::size_t trailing_blank(std::string_view text) {
+    if (!text.empty() && plain_blank(text.back())) {
+        return 1;
+    }
+    for (const std::string_view space : fixed_spaces) {
+        if (text.size() >= space.size() && text.substr(text.size() - space.size()) == space) {
+            return space.size();
+        }
+    }
+    return 0;
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (const std::size_t blank = leading_blank(text)) {
+        text.remove_prefix(blank);
+    }
+    while (const std::size_t blank = trailing_blank(text)) {
+        text.remove_suffix(blank);
     }
     return text;
 }
@@ -46,8 +107,30 @@ ReadInteger read_integer(std::string_view raw) {
     return {IntegerText::read, value};
 }
 
+std::string shown_text(std::string_view text) {
+    // Backslashes come doubled out of the excerpt, so a \u{...} added here
+    // cannot be mistaken for one that was typed.
+    const std::string quoted = quoted_excerpt(text);
+    std::string out;
+    out.reserve(quoted.size());
+    for (std::size_t at = 0; at < quoted.size();) {
+        char32_t code = 0;
+        const std::size_t length = sequence_at(quoted, at, code);
+        if (length > 0 && unseen(code)) {
+            std::array<char, 16> name{};
+            std::snprintf(name.data(), name.size(), "\\u{%04X}", static_cast<unsigned>(code));
+            out += name.data();
+            at += length;
+        } else {
+            out.push_back(quoted[at]);
+            ++at;
+        }
+    }
+    return out;
+}
+
 std::string integer_fault(std::string_view text, IntegerText status) {
-    const std::string shown = quoted_excerpt(trim_blanks(text));
+    const std::string shown = shown_text(trim_blanks(text));
     if (status == IntegerText::out_of_range) {
         using Limits = std::numeric_limits<std::int64_t>;
         return shown + " is out of range (a 64-bit integer, " + std::to_string(Limits::min()) +

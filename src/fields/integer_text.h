@@ -3,13 +3,21 @@
 // limit; here only what a 64-bit integer cannot hold is refused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace chiasm::fields {
 
-// The text without its leading and trailing blanks (spaces and tabs).
+// The bytes of the blank that starts (ends) `text`, 0 where none does. A
+// blank is a space or a tab, or one of the fixed spaces that a word
+// processor or a PDF puts between figures and that a paste brings along:
+// U+00A0 (no-break), U+2007 (figure) and U+202F (narrow no-break).
+std::size_t leading_blank(std::string_view text);
+std::size_t trailing_blank(std::string_view text);
+
+// The text without its leading and trailing blanks.
 std::string_view trim_blanks(std::string_view text);
 
 enum class IntegerText {
@@ -25,6 +33,12 @@ struct ReadInteger {
 };
 
 ReadInteger read_integer(std::string_view text);
+
+// The text quoted for a message (quoted_excerpt), with every space but
+// the plain one, and every invisible character that a paste may bring
+// (zero-width spaces and joiners, the byte order mark, the soft hyphen),
+// shown as \u{NNNN}: otherwise '2 2' refused reads as if it were fine.
+std::string shown_text(std::string_view text);
 
 // What is wrong with `text`, whose reading gave `status` (not_integer or
 // out_of_range): "'ten' is not an integer (an optional sign and digits)".

@@ -10,6 +10,7 @@
 #include "fields/row_values.h"
 #include "web/field_check.h"
 #include "web/json_writer.h"
+#include "web/shown_number.h"
 
 namespace chiasm::web {
 
@@ -23,6 +24,8 @@ void write_value(JsonWriter& json, std::string_view name, double value) {
     json.number(value);
     json.key("field");
     json.string(std::string_view(field.data(), field.size()));
+    json.key("shown");
+    json.string(shown_number(value));
     json.end_object();
 }
 
@@ -116,7 +119,8 @@ std::string calculate_json(const PageFields& fields, const Request& settings,
     json.key("csv_header");
     json.string(fields::csv_header(fields::value_names()));
     json.key("csv_row");
-    json.string(fields::csv_row(values));
+    // For a spreadsheet: a label such as =1+1 is not run as a formula.
+    json.string(fields::csv_row(values, fields::CsvText::inert));
     json.key("seconds");
     json.number(seconds.count());
     json.end_object();

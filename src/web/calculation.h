@@ -15,9 +15,10 @@ namespace chiasm::web {
 // `settings` for what the page does not ask; `progress` is told the work
 // done (its answer is not heeded: the page stops a calculation by ending
 // its worker). The answer, as JSON: the faults; or a failure; or the
-// console's result lines, each value also in the shortest form, the
-// intervals, the depth distribution and the calculation's CSV row with its
-// header.
+// console's result lines, each value also in the shortest form and as the
+// tables show it (shown_number), the intervals, the depth distribution and
+// the calculation's CSV row with its header, its text values inert for a
+// spreadsheet.
 std::string calculate_json(const PageFields& fields, const Request& settings,
                            const ProgressCallback& progress);
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "fields/column_notes.h"
+#include "fields/row_values.h"
 #include "web/json_writer.h"
 
 namespace chiasm::web {
@@ -58,6 +60,18 @@ std::string fields_json() {
     json.begin_array();
     for (const fields::FieldEntry& entry : fields::row_fields) {
         json.string(entry.name);
+    }
+    json.end_array();
+    // The columns of a calculation's CSV row, with what each holds.
+    json.key("columns");
+    json.begin_array();
+    for (const std::string_view name : fields::value_names()) {
+        json.begin_object();
+        json.key("name");
+        json.string(name);
+        json.key("note");
+        json.string(fields::column_note(name));
+        json.end_object();
     }
     json.end_array();
     json.end_object();

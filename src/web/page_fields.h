@@ -49,7 +49,9 @@ PageFields page_fields(const std::vector<std::pair<std::string_view, std::string
 // for what the page does not ask. Throws std::bad_alloc, as check does.
 fields::CheckedRow check_page(const PageFields& fields, const Request& settings);
 
-// The field list as the page's scripts take it: {"fields":["label",...]}.
+// The field list as the page's scripts take it: {"fields":["label",...],
+// "columns":[{"name":"label","note":"..."},...]}, with the columns of a
+// calculation's CSV row and what each holds, which the page explains.
 std::string fields_json();
 
 }  // namespace chiasm::web

@@ -39,6 +39,47 @@ TEST(ChiasticProbability, MarginOverAllOfZeroToOneWhereNeitherNeighbourIs) {
     EXPECT_EQ(chiastic_probability(10, 11, 0.5, 0.5, {0.1, 0.9}).margin, 0.0);
 }
 
+// M above N: no chance at all, whatever L, its margin and its interval,
+// through calculate by every method and for P alone. The dialogue's one
+// minus the terms below M is a rounding error there, even below zero.
+TEST(ChiasticProbability, MAboveNIsZeroWithAnIntervalOfZero) {
+    for (const double L : {0.0, 1e-300, 0.341, 0.5, 1.0 - 1e-16, 1.0}) {
+        const ChiasticProbability p = chiastic_probability(20, 21, L, 0.01, {0.0, 1.0});
+        EXPECT_EQ(p.P, 0.0) << L;
+        EXPECT_EQ(p.margin, 0.0) << L;
+        EXPECT_EQ(p.interval.low, 0.0) << L;
+        EXPECT_EQ(p.interval.high, 0.0) << L;
+    }
+    for (const Method method : {Method::estimate, Method::exact, Method::closed}) {
+        Request request;
+        request.chiastic = method == Method::closed ? std::vector<std::int64_t>{2, 2, 2}
+                                                    : std::vector<std::int64_t>{2, 2, 3};
+        if (method != Method::closed) {
+            request.nonchiastic = {2};
+        }
+        request.method = method;
+        if (method == Method::estimate) {
+            request.r = 10000;
+        }
+        request.threads = 1;
+        for (const std::int64_t N : {1, 2, 20, 2147483646}) {
+            request.N = N;
+            request.M = N + 1;
+            const Answer answer = calculate(request);
+            ASSERT_TRUE(answer.ok()) << answer.faults.front().sentence;
+            const Result& r = answer.result;
+            EXPECT_TRUE(r.has_P);
+            EXPECT_EQ(r.P, 0.0) << N;
+            EXPECT_EQ(r.P_margin, 0.0) << N;
+            EXPECT_EQ(r.P_interval.low, 0.0) << N;
+            EXPECT_EQ(r.P_interval.high, 0.0) << N;
+        }
+    }
+    const TailAnswer alone = chiastic_likelihood(0.341, 20, 21);
+    ASSERT_TRUE(alone.faults.empty());
+    EXPECT_EQ(alone.P, 0.0);
+}
+
 TEST(ChiasticProbability, ExactLHasNoMarginAndIsItsOwnInterval) {
     const ChiasticProbability p =
         chiastic_probability(2147483647, 700000000, 0.326, 0.0, {0.326, 0.326});

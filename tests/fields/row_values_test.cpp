@@ -92,7 +92,7 @@ TEST(RowValues, PassageColumns) {
               "\xCE\xB3\x07,passage" +
                   computed);
     // For a terminal, a passage's labels are escaped as the label is.
-    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage), true),
+    EXPECT_EQ(csv_row(row_values("p", request, answer.result, true, passage), CsvText::escaped),
               "p,2 2,,0,,,estimate,A\\x1B \xD7\x91 X \xD7\x91 A\\x1B,,2,A\\x1B 1-5; \xD7\x91 2-4,X "
               "\xCE\xB3\\x07,passage" +
                   computed);
@@ -147,7 +147,7 @@ TEST(CsvOutput, QuotesWhatMustBeQuoted) {
                                           {"L", ValueKind::number, "0.5"},
                                           {"P", ValueKind::empty, ""}};
     EXPECT_EQ(csv_row(values), "\"x\x1B,y\",0.5,\r\n");
-    EXPECT_EQ(csv_row(values, true), "\"x\\x1B,y\",0.5,\r\n");
+    EXPECT_EQ(csv_row(values, CsvText::escaped), "\"x\\x1B,y\",0.5,\r\n");
 }
 
 }  // namespace

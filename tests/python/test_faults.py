@@ -15,6 +15,8 @@ ROW_FAULTS = [
     ("chiastic", {"chiastic": ""}),
     ("chiastic", {"chiastic": "2 x 3"}),
     ("chiastic", {"chiastic": "2 1 3"}),
+    ("chiastic", {"chiastic": "2,,3"}),
+    ("chiastic", {"chiastic": "2\u20092 3"}),  # a thin space, named in the sentence
     ("nonchiastic", {"nonchiastic": "2 -4"}),
     ("r", {"r": "0"}),
     ("r", {"r": "2147483648"}),
@@ -71,6 +73,14 @@ def test_setting_fault_is_chiasm_batchs(name, value, option, text):
     with pytest.raises(chiasm.RequestError) as raised:
         chiasm.likelihood([2, 2, 3], r=10, **{name: value})
     assert str(raised.value) == f"{name}: {line[len(prefix):]}"
+
+
+def test_counts_with_commas_and_pasted_spaces_read_as_with_blanks():
+    # As chiasm-batch and the page read them: the fields library's reading.
+    typed = chiasm.likelihood("2 2 3", "2", r=1000, N=20, M=3)
+    for chiastic, nonchiastic in [("2,2,3", "2"), ("2, 2, 3", "2,"), ("2\u00a02\u202f3", "\u20072\u00a0")]:
+        pasted = chiasm.likelihood(chiastic, nonchiastic, r=1000, N=20, M=3)
+        assert pasted.to_dict() == typed.to_dict(), chiastic
 
 
 def test_every_fault_of_a_request_at_once():

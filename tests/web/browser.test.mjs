@@ -57,7 +57,10 @@ test('P is the tail itself, where the console program\'s sum loses it', async ()
   assert.deepEqual(lines.slice(0, 2), expected.slice(0, 2));  // L and its margin: the same bytes
   assert.equal(expected[2], 'Chiastic likelihood P    =-.0000000000000053');
   assert.equal(lines[2], 'Chiastic likelihood P    =0.0000000000000000');
-  const P = Number((await page.locator('#result-table tbody tr').nth(1).locator('td').first().textContent()));
+  // The table shows six digits of it, and the whole value in its title.
+  const cell = page.locator('#result-table tbody tr').nth(1).locator('td').first();
+  assert.equal(await cell.textContent(), '1.94033e-48');
+  const P = Number(await cell.getAttribute('title'));
   assert.ok(Math.abs(P - 3 ** -100) < 1e-12 * 3 ** -100, String(P));
   await context.close();
 });
@@ -82,9 +85,14 @@ test('exact count of a small case: the fraction and chiasm-batch\'s values', asy
   const values = Object.fromEntries(csvCells(row).map((value, i) => [names[i], value]));
   assert.equal(values.L_exact, '29/84');
   assert.match(await page.textContent('#result-summary'), new RegExp(`${values.K} of ${values.r} .* L = 29/84`));
-  const cells = await page.locator('#result-table tbody td').allTextContents();
-  assert.deepEqual(cells, [values.L, values.L_margin, `${values.L_low} to ${values.L_high}`,
+  // The whole values in the cells' titles, six digits of them in the cells.
+  const titles = await page.locator('#result-table tbody td').evaluateAll((tds) => tds.map((td) => td.title));
+  assert.deepEqual(titles, [values.L, values.L_margin, `${values.L_low} to ${values.L_high}`,
     values.P, values.P_margin, `${values.P_low} to ${values.P_high}`]);
+  const six = (value) => (Number(value) === 0 ? '0' : Number(value).toPrecision(6));
+  const cells = await page.locator('#result-table tbody td').allTextContents();
+  assert.deepEqual(cells, [six(values.L), six(values.L_margin), `${six(values.L_low)} to ${six(values.L_high)}`,
+    six(values.P), six(values.P_margin), `${six(values.P_low)} to ${six(values.P_high)}`]);
   assert.equal(lines[0], 'Reordering likelihood L  =0.3452380952380953');
   await context.close();
 });

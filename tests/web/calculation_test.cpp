@@ -72,10 +72,13 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
               R"(0.9879887071268408,362 6228 3196 214,0.34106589341065896,ok,1,0.95,1.0.0)"
               R"(\u000D\u000A",)");
     EXPECT_EQ(member(json, "L", "P"),
-              R"("L":{"value":{"shortest":0.341,"field":"0.3410000000000000"},)"
-              R"("margin":{"shortest":0.005839520528262573,"field":"0.0058395205282626"},)"
-              R"("low":{"shortest":0.3317062934052263,"field":"0.3317062934052263"},)"
-              R"("high":{"shortest":0.35038638767804337,"field":"0.3503863876780434"}},)");
+              R"("L":{"value":{"shortest":0.341,"field":"0.3410000000000000","shown":"0.341000"},)"
+              R"("margin":{"shortest":0.005839520528262573,"field":"0.0058395205282626",)"
+              R"("shown":"0.00583952"},)"
+              R"("low":{"shortest":0.3317062934052263,"field":"0.3317062934052263",)"
+              R"("shown":"0.331706"},)"
+              R"("high":{"shortest":0.35038638767804337,"field":"0.3503863876780434",)"
+              R"("shown":"0.350386"}},)");
     // From the first call to the last, whatever the callback answered.
     ASSERT_GE(progress.done.size(), 2u);
     EXPECT_EQ(progress.done.front(), 0u);
@@ -131,6 +134,49 @@ TEST(Calculation, ExactCountAndClosedForm) {
               R"("lines":["Reordering likelihood L  =0.0010582010582011",)"
               R"("Margin of error (+ or -) =0.0000000000000000"],)");  // 1 / 945
     EXPECT_EQ(member(closed, "histogram", "csv_header"), R"("histogram":[],)");
+}
+
+// More chiastic than opportunities: P is the tail, 0, with no margin and
+// an interval of 0 to 0, where the dialogue's one minus the terms below M
+// falls below zero.
+TEST(Calculation, MAboveNIsNoChanceAtAll) {
+    for (const char* method : {"estimate", "exact", "closed"}) {
+        const bool simple = std::string(method) == "closed";
+        const bool estimate = std::string(method) == "estimate";
+        const PageFields fields = page_fields({{"chiastic", simple ? "2 2 2" : "2 2 3"},
+                                               {"nonchiastic", simple ? "" : "2"},
+                                               {"method", method},
+                                               {"r", estimate ? "10000" : ""},
+                                               {"N", "20"},
+                                               {"M", "21"}});
+        const std::string json = calculate_json(fields, page_settings(), {});
+        EXPECT_EQ(member(json, "P", "histogram"),
+                  R"("P":{"value":{"shortest":0,"field":"0.0000000000000000","shown":"0"},)"
+                  R"("margin":{"shortest":0,"field":"0.0000000000000000","shown":"0"},)"
+                  R"("low":{"shortest":0,"field":"0.0000000000000000","shown":"0"},)"
+                  R"("high":{"shortest":0,"field":"0.0000000000000000","shown":"0"}},)")
+            << method;
+        EXPECT_NE(json.find(R"("Chiastic likelihood P    =0.0000000000000000")"),
+                  std::string::npos);
+    }
+    EXPECT_LT(chiastic_likelihood(20, 21, 0.341), 0.0);
+}
+
+// Counts pasted with commas and no-break spaces read as typed with blanks;
+// a label that a spreadsheet would run is inert in the CSV row.
+TEST(Calculation, PastedCountsAndAFormulaLabel) {
+    const PageFields pasted = page_fields({{"label", "=1+1"},
+                                           {"chiastic", "2,\u00A02\u202F3"},
+                                           {"nonchiastic", "2\u00A0"},
+                                           {"method", "estimate"},
+                                           {"r", "10000"},
+                                           {"N", "20"},
+                                           {"M", "3"}});
+    const std::string json = calculate_json(pasted, page_settings(), {});
+    const std::string typed = calculate_json(road(false), page_settings(), {});
+    EXPECT_EQ(member(json, "lines", "csv_row"), member(typed, "lines", "csv_row"));
+    EXPECT_EQ(member(json, "csv_row", "seconds").substr(0, 36),
+              R"("csv_row":"\"'=1+1\",2 2 3,2,0,20,3,)");
 }
 
 TEST(Calculation, RefusedFieldsComputeNothing) {

@@ -3,6 +3,7 @@
 #include "web/page_fields.h"
 
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,15 @@ namespace {
 
 TEST(PageFields, TheScriptsAreGivenTheFieldList) {
     // worker.js and app.js know the fields from this alone.
-    EXPECT_EQ(fields_json(),
-              R"({"fields":["label","chiastic","nonchiastic","r","d","N","M","method"]})");
+    const std::string json = fields_json();
+    EXPECT_EQ(json.substr(0, json.find(",\"columns\"")),
+              R"({"fields":["label","chiastic","nonchiastic","r","d","N","M","method"])");
+    // Then the CSV's columns with their notes, in its order.
+    EXPECT_NE(json.find(R"(,"columns":[{"name":"label","note":"your label for the chiasm, )"),
+              std::string::npos);
+    EXPECT_NE(json.find(R"({"name":"version","note":"the version of the program that computed )"
+                        R"(the row"}]})"),
+              std::string::npos);
 }
 
 TEST(PageFields, TextsInTheListsOrder) {

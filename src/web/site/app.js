@@ -1,9 +1,10 @@
 // The page: fields checked by the engine as they are typed, a calculation
-// run in the worker with its progress, and the results of this visit. The
-// fields are the engine's: each is the form's control of that name, with
-// its messages in the element NAME-error. A passage, where one is given
-// instead of counts, is read by the engine as it is typed, drawn, and fills
-// the counts fields: its calculation is that of the counts it stands for.
+// run in the worker with its progress, and the results, kept in the
+// browser until they are cleared. The fields are the engine's: each is
+// the form's control of that name, with its messages in the element
+// NAME-error. A passage, where one is given instead of counts, is read by
+// the engine as it is typed, drawn, and fills the counts fields: its
+// calculation is that of the counts it stands for.
 // Its structure's search may take long on a long passage, so a worker of
 // its own reads it, and is ended when a newer passage is typed meanwhile.
 import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
@@ -28,7 +29,8 @@ let distributionChoice = null;
 let running = null;  // { id, started, fields }
 let engineReady = false;  // the current worker's engine has loaded
 let csvHeader = '';
-const history = [];
+const history = [];  // { fields, answer, passage }, oldest first; kept in storage
+let shownResult = null;  // { key, fields }: what the result section shows
 // The engine's reading of the passage boxes: the inputs it was given (as
 // passageKey makes them) and its answer.
 let passageRead = null;
@@ -56,7 +58,9 @@ function replaceWorker(what) {
   }
   worker.terminate();
   if (!engineReady) {
-    statusLine.textContent = `${what}: the engine could not be loaded. Reload the page to try again.`;
+    if (form.dataset.opened !== 'file') {  // from_file.js has said why
+      statusLine.textContent = `${what}: the engine could not be loaded. Reload the page to try again.`;
+    }
     return;
   }
   statusLine.textContent = `${what}. It has been started again.`;
@@ -132,6 +136,12 @@ function takeFields(names) {
     return false;
   }
   engineFields = names;
+  if (form.dataset.opened === 'file') {
+    // A browser that does start the engine from a file: from_file.js
+    // spoke too soon.
+    delete form.dataset.opened;
+    computeButton.disabled = false;
+  }
   return true;
 }
 
@@ -139,6 +149,7 @@ function onWorkerMessage(message) {
   switch (message.type) {
     case 'ready':
       engineReady = true;
+      showColumns(message.columns);
       if (!takeFields(message.fields)) {
         break;
       }
@@ -260,7 +271,9 @@ function timesText(cost) {
   if (cost === null) {
     return 'many times';
   }
-  return `about ${cost < 10 ? cost.toFixed(1) : Math.round(cost)} times`;
+  // Rounded first, so that 9.96 shows as 10, not 10.0.
+  const tenths = Math.round(cost * 10) / 10;
+  return `about ${tenths < 10 ? tenths.toFixed(1) : Math.round(cost)} times`;
 }
 
 // The engine's trial of the counts: the checkbox follows its advice
@@ -286,6 +299,14 @@ function applyCheck(answer, fields) {
     return;
   }
   $('d-field').hidden = !answer.duplicates_offered || passageMode();
+  // d no longer offered is 0 again, so that counts that offer it later do
+  // not take an old d; the faults shown were those of the d sent.
+  if (answer.described && !answer.duplicates_offered && !passageMode() && $('d').value !== '0') {
+    $('d').value = '0';
+    if (fields.d !== '' && fields.d !== '0') {
+      requestCheck();
+    }
+  }
   const exact = $('method-exact');
   const closed = $('method-closed');
   exact.disabled = answer.described && !answer.exact_allowed;
@@ -302,6 +323,7 @@ function applyCheck(answer, fields) {
   }
   applyDistribution(answer.distribution, fields);
   showFaults(answer.faults);
+  updateStale();
 }
 
 function formatCount(value) {
@@ -435,6 +457,7 @@ function applyPassage(answer, key) {
     $('passage-derived').hidden = true;
   }
   requestCheck();
+  updateStale();
   if (key === passageKey(passageInputs())) {
     form.dataset.passage = 'read';
     if (runWhenRead) {
@@ -546,6 +569,9 @@ function showCalculation(run, answer) {
   if (answer.faults) {
     showFaults(answer.faults);
   }
+  if ((answer.faults && answer.faults.length > 0) || answer.failure) {
+    updateStale(true);
+  }
   if (answer.faults && answer.faults.length > 0) {
     statusLine.textContent = 'Nothing was computed: see the messages beside the fields.';
     const counted = ['chiastic', 'nonchiastic', 'd'].includes(answer.faults[0].field);
@@ -564,9 +590,14 @@ function showCalculation(run, answer) {
   const entry = { fields: run.fields, answer, passage: run.passage };
   history.push(entry);
   csvHeader = answer.csv_header;
+  // A passage read again since the run began is another passage.
+  const passageAt = run.passage && passageRead?.answer === run.passage ? passageRead.key : '';
+  shownResult = { key: JSON.stringify([run.fields, passageAt]), fields: run.fields };
   showResult(entry);
+  updateStale();
   addHistoryRow(entry, history.length);
   announceResult(history.length);
+  storeHistory();
 }
 
 function cell(row, text, className) {
@@ -576,6 +607,17 @@ function cell(row, text, className) {
     td.className = className;
   }
   row.append(td);
+  return td;
+}
+
+// A value as the tables show it, the engine's six significant digits (the
+// console line's, rounded), with the full value in its title; empty where
+// there is none.
+function numberCell(row, value) {
+  const td = cell(row, value ? value.shown : '', 'number');
+  if (value) {
+    td.title = String(value.shortest);
+  }
   return td;
 }
 
@@ -612,9 +654,11 @@ function showResult({ fields, answer, passage }) {
     th.scope = 'row';
     th.textContent = name === 'L' ? 'L, reordering likelihood' : 'P, chiastic likelihood';
     row.append(th);
-    cell(row, value.value.shortest, 'number').dataset.label = 'Value';
-    cell(row, value.margin.shortest, 'number').dataset.label = 'Margin (±)';
-    cell(row, `${value.low.shortest} to ${value.high.shortest}`, 'number').dataset.label = '95% interval';
+    numberCell(row, value.value).dataset.label = 'Value';
+    numberCell(row, value.margin).dataset.label = 'Margin (±)';
+    const interval = cell(row, `${value.low.shown} to ${value.high.shown}`, 'number');
+    interval.title = `${value.low.shortest} to ${value.high.shortest}`;
+    interval.dataset.label = '95% interval';
     // Labelled as the console's lines are: 26 characters, then the value.
     lines.push(`Interval of ${name} (95%) low  =${value.low.field}`);
     lines.push(`Interval of ${name} (95%) high =${value.high.field}`);
@@ -649,19 +693,46 @@ function nameCells(row) {
   });
 }
 
+// What a result is computed from, to tell whether the fields still say
+// the same: the fields as they would be sent, and a passage's boxes.
+function resultKey() {
+  if (!engineFields) {
+    return '';
+  }
+  return JSON.stringify([currentFields(), passageMode() ? passageKey(passageInputs()) : '']);
+}
+
+// The result shown is marked, dimmed with a note, while the fields above
+// say something else or their calculation was refused or failed (`failed`).
+function updateStale(failed = false) {
+  if (!shownResult) {
+    return;
+  }
+  const stale = failed || resultKey() !== shownResult.key;
+  $('result').classList.toggle('stale', stale);
+  const note = $('result-stale');
+  note.hidden = !stale;
+  if (stale) {
+    const { fields } = shownResult;
+    const label = fields.label.trim();
+    note.textContent = `This result is for ${label ? `${label} (${describe(fields)})` : describe(fields)}, not the fields above.`;
+  }
+}
+
 function addHistoryRow({ fields, answer }, number) {
   $('history-empty').hidden = true;
   $('history-table').hidden = false;
   $('download').disabled = false;
+  $('clear-history').disabled = false;
   const row = $('history-table').tBodies[0].insertRow();
   cell(row, String(number));
   cell(row, fields.label);
   cell(row, describe(fields));
   cell(row, answer.method);
-  cell(row, answer.L.value.shortest, 'number');
-  cell(row, answer.L.margin.shortest, 'number');
-  cell(row, answer.P ? answer.P.value.shortest : '', 'number');
-  cell(row, answer.P ? answer.P.margin.shortest : '', 'number');
+  numberCell(row, answer.L.value);
+  numberCell(row, answer.L.margin);
+  numberCell(row, answer.P?.value);
+  numberCell(row, answer.P?.margin);
   nameCells(row);
 }
 
@@ -684,11 +755,95 @@ function downloadSvg() {
   download(svgFileText($('result-diagram')), 'image/svg+xml', 'chiasm-passage.svg');
 }
 
+// ------------------------------------------------------------ history
+
+// The calculations are kept in the browser's local storage until the user
+// clears them. The format has a version: one of another version is dropped,
+// never misread. A storage that refuses (none, or full) is said beside the
+// table, and the rows shown stay.
+const historyKey = 'chiasm-history';
+const historyVersion = 1;
+
+function historyNote(text) {
+  $('history-note').textContent = text;
+}
+
+function storeHistory() {
+  try {
+    window.localStorage.setItem(historyKey, JSON.stringify({ version: historyVersion, csvHeader, history }));
+    historyNote('');
+  } catch (error) {
+    historyNote(`This browser did not keep the calculations (${error.name === 'QuotaExceededError' ? 'its storage is full' : String(error.message || error)}): they stay here until the page is closed; download them as CSV to keep them.`);
+  }
+}
+
+function restoreHistory() {
+  let stored = null;
+  try {
+    stored = JSON.parse(window.localStorage.getItem(historyKey) ?? 'null');
+  } catch {
+    stored = null;  // unreadable: as good as none, and replaced by the next
+  }
+  if (!stored) {
+    return;
+  }
+  const readable = (entry) => typeof entry?.fields?.label === 'string' && typeof entry?.fields?.chiastic === 'string'
+    && typeof entry?.fields?.nonchiastic === 'string' && typeof entry?.answer?.L?.value?.shown === 'string'
+    && typeof entry.answer.csv_row === 'string';
+  if (stored.version !== historyVersion || !Array.isArray(stored.history) || !stored.history.every(readable)) {
+    try {
+      window.localStorage.removeItem(historyKey);
+    } catch {
+      // left as it is: it is dropped again next time
+    }
+    historyNote('Calculations kept by an older version of this page could not be read, and were dropped.');
+    return;
+  }
+  csvHeader = stored.csvHeader;
+  for (const entry of stored.history) {
+    history.push(entry);
+    addHistoryRow(entry, history.length);
+  }
+}
+
+// The CSV's columns and what each holds, as the engine lists them.
+function showColumns(columns) {
+  const list = $('column-list');
+  if (!columns || list.childElementCount > 0) {
+    return;
+  }
+  list.replaceChildren(...columns.flatMap(({ name, note }) => {
+    const term = document.createElement('dt');
+    const code = document.createElement('code');
+    code.textContent = name;
+    term.append(code);
+    const description = document.createElement('dd');
+    description.textContent = note;
+    return [term, description];
+  }));
+}
+
+function clearHistory() {
+  history.splice(0);
+  $('history-table').tBodies[0].replaceChildren();
+  $('history-table').hidden = true;
+  $('history-empty').hidden = false;
+  $('download').disabled = true;
+  $('clear-history').disabled = true;
+  try {
+    window.localStorage.removeItem(historyKey);
+    historyNote('');
+  } catch (error) {
+    historyNote(`This browser's storage could not be cleared (${String(error.message || error)}).`);
+  }
+}
+
 // ------------------------------------------------------------ start
 
 form.addEventListener('submit', startRun);
 form.addEventListener('input', (event) => {
   updateMethod();
+  updateStale();
   if (event.target.name === 'mode') {
     return;  // its change event follows
   }
@@ -701,6 +856,7 @@ form.addEventListener('input', (event) => {
 for (const radio of form.querySelectorAll('input[name="mode"]')) {
   radio.addEventListener('change', () => {
     updateMode();
+    updateStale();
     if (passageMode()) {
       requestPassage();
     } else {
@@ -714,6 +870,8 @@ $('distribution').addEventListener('change', () => {
 cancelButton.addEventListener('click', cancelRun);
 $('download').addEventListener('click', downloadCsv);
 $('download-svg').addEventListener('click', downloadSvg);
+$('clear-history').addEventListener('click', clearHistory);
+restoreHistory();
 updateMethod();
 updateMode();
 startWorker();

@@ -87,8 +87,9 @@ createChiasmEngine({
   },
 }).then((module) => {
   engine = module;
-  fieldNames = answerOf(engine._chiasm_fields()).fields;
-  postMessage({ type: 'ready', fields: fieldNames });
+  const list = answerOf(engine._chiasm_fields());
+  fieldNames = list.fields;
+  postMessage({ type: 'ready', fields: fieldNames, columns: list.columns });
   waiting.splice(0).forEach(handle);
 }, (error) => {
   postMessage({ type: 'failure', id: 0, kind: 'load', message: String(error) });
