@@ -260,11 +260,11 @@ test('the result is read out: L, and P where given, in a polite live region', as
   assert.equal(await region.getAttribute('aria-live'), 'polite');
   assert.equal(await region.textContent(), '');
   await compute(page, road);
-  assert.equal(await region.textContent(), 'Calculation 1: L, reordering likelihood 0.341, margin 0.005839520528262573. '
-    + 'P, chiastic likelihood 0.9851524166484554, margin 0.0018272593326834619.');
+  assert.equal(await region.textContent(), 'Calculation 1: L, reordering likelihood 0.341000, margin 0.00583952. '
+    + 'P, chiastic likelihood 0.985152, margin 0.00182726.');
   // Without P, L alone; a region in the page (not hidden), so that it is heard.
   await compute(page, { label: 'simple', chiastic: '2 2 2', method: 'closed' });
-  assert.match(await region.textContent(), /^Calculation 2: L, reordering likelihood 0\.0666666666666666\d, margin 0\.$/);
+  assert.match(await region.textContent(), /^Calculation 2: L, reordering likelihood 0\.0666667, margin 0\.$/);
   assert.equal(await region.evaluate((e) => e.closest('[hidden]') === null && getComputedStyle(e).display !== 'none'), true);
   await context.close();
 });
@@ -316,7 +316,7 @@ test('every stop of the keyboard is in sight and named, none on a hidden or empt
     const fresh = await tabStops(page, context);
     assert.deepEqual(fresh.map((s) => s.what.split('.')[0]), ['a#', 'a#', 'input#label', 'input#mode-counts', 'input#chiastic',
       'input#nonchiastic', 'input#method-estimate', 'input#r', 'input#distribution', 'input#d', 'input#N', 'input#M',
-      'button#compute'], `${viewport.width}: ${JSON.stringify(fresh)}`);
+      'button#compute', 'summary#'], `${viewport.width}: ${JSON.stringify(fresh)}`);
     await compute(page, road);
     const shown = await tabStops(page, context);
     assert.ok(shown.length > fresh.length, JSON.stringify(shown));
