@@ -36,9 +36,9 @@ struct SharedPlan {
     // none can; the depth distribution, where asked, needs each decided):
     // call calculate() for those.
     bool split = false;
-    std::uint64_t r = 0;       // where split: the rearrangements all runs together hold
-    GeneratorState start{};    // where split: the generator at the estimate's start
-    std::int32_t depths = 0;   // where split and the depth distribution is asked: its length
+    std::uint64_t r = 0;      // where split: the rearrangements all runs together hold
+    GeneratorState start{};   // where split: the generator at the estimate's start
+    std::int32_t depths = 0;  // where split and the depth distribution is asked: its length
 };
 
 SharedPlan plan_shared_estimate(const Request& request);
@@ -80,7 +80,7 @@ struct SharedCounts {
     std::uint64_t reached = 0;
     std::uint64_t rearrangements = 0;
     std::vector<std::uint64_t> depth_distribution;  // where asked, H(1..search_depth) summed
-    int threads = 1;  // the processes, or threads, that took part
+    int threads = 1;                                // the processes, or threads, that took part
 };
 
 // The answer calculate() gives for the request, from its runs' counts:

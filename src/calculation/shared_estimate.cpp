@@ -51,10 +51,9 @@ Planned plan(const Request& request) {
     planned.checked = check_request(request, planned.chiasm);
     // A settled answer draws nothing to decide; the depth distribution,
     // where asked, decides every rearrangement all the same.
-    planned.split = planned.checked.faults.empty() &&
-                    planned.checked.facts.method == Method::estimate &&
-                    (request.depth_distribution ||
-                     settled_answer(planned.chiasm) == SettledAnswer::depends);
+    planned.split =
+        planned.checked.faults.empty() && planned.checked.facts.method == Method::estimate &&
+        (request.depth_distribution || settled_answer(planned.chiasm) == SettledAnswer::depends);
     return planned;
 }
 
@@ -73,9 +72,9 @@ std::vector<Fault> state_faults(const GeneratorState& state) {
     if (started_state(generator_of(state))) {
         return {};
     }
-    return {{Field::seed,
-             "the generator state is not one the generator reaches (each of its " +
-                 std::to_string(generator_state_words) + " words is 1 to 2147483646)"}};
+    return {{Field::seed, "the generator state is not one the generator reaches (each of its " +
+                              std::to_string(generator_state_words) +
+                              " words is 1 to 2147483646)"}};
 }
 
 std::vector<Fault> run_length_faults(std::uint64_t length, const Request& request) {
@@ -83,8 +82,8 @@ std::vector<Fault> run_length_faults(std::uint64_t length, const Request& reques
     if (length >= 1 && length <= r) {
         return {};
     }
-    return {{Field::r, "a run of " + std::to_string(length) + " rearrangements: a run holds 1 to r (" +
-                           std::to_string(r) + ")"}};
+    return {{Field::r, "a run of " + std::to_string(length) +
+                           " rearrangements: a run holds 1 to r (" + std::to_string(r) + ")"}};
 }
 
 std::vector<Fault> count_faults(const SharedCounts& counts, const Planned& planned,
@@ -192,9 +191,8 @@ RunCount count_run(const Request& request, const GeneratorState& start,
             return run;
         }
         UniformGenerator generator = generator_of(start);
-        const RunTally tally =
-            decide_run(planned.chiasm, static_cast<std::int32_t>(rearrangements),
-                       request.depth_distribution, generator, &throttle);
+        const RunTally tally = decide_run(planned.chiasm, static_cast<std::int32_t>(rearrangements),
+                                          request.depth_distribution, generator, &throttle);
         if (tally.status != EstimateStatus::done) {
             run.status = tally.status == EstimateStatus::cancelled ? Status::cancelled
                                                                    : Status::out_of_memory;

@@ -28,7 +28,9 @@ std::string PageEngine::calculate(const PageFields& fields, const ProgressCallba
     return calculate_json(fields, settings_, progress);
 }
 
-std::string PageEngine::plan(const PageFields& fields) const { return plan_json(fields, settings_); }
+std::string PageEngine::plan(const PageFields& fields) const {
+    return plan_json(fields, settings_);
+}
 
 std::string PageEngine::run_states(const PageFields& fields, std::string_view message) const {
     return run_states_json(fields, settings_, message);

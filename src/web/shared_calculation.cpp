@@ -103,8 +103,8 @@ std::string plan_json(const PageFields& fields, const Request& settings) {
     JsonWriter json;
     json.begin_object();
     write_faults(json, checked.faults);
-    const SharedPlan plan = checked.faults.empty() ? plan_shared_estimate(checked.row.request)
-                                                   : SharedPlan{};
+    const SharedPlan plan =
+        checked.faults.empty() ? plan_shared_estimate(checked.row.request) : SharedPlan{};
     json.key("split");
     json.boolean(plan.split);
     if (plan.split) {
@@ -149,8 +149,8 @@ std::string run_states_json(const PageFields& fields, const Request& settings,
     return json.text();
 }
 
-std::string count_run_json(const PageFields& fields, const Request& settings,
-                           std::string_view text, const ProgressCallback& progress) {
+std::string count_run_json(const PageFields& fields, const Request& settings, std::string_view text,
+                           const ProgressCallback& progress) {
     const std::optional<JsonMessage> message = JsonMessage::read(text);
     const std::optional<GeneratorState> start =
         message ? state_named(*message, "start") : std::nullopt;
@@ -197,8 +197,7 @@ std::string count_run_json(const PageFields& fields, const Request& settings,
 std::string finish_json(const PageFields& fields, const Request& settings, std::string_view text,
                         double seconds) {
     const std::optional<JsonMessage> message = JsonMessage::read(text);
-    const std::optional<SharedCounts> counts =
-        message ? shared_counts(*message) : std::nullopt;
+    const std::optional<SharedCounts> counts = message ? shared_counts(*message) : std::nullopt;
     if (!counts) {
         return unreadable(
             R"(it takes {"reached":K,"rearrangements":r,"depth_distribution":[H],"threads":w})");

@@ -36,7 +36,7 @@ std::string count_run_json(const PageFields& fields, const Request& settings,
 // {"reached":K,"rearrangements":r,"depth_distribution":[H...],"threads":w},
 // the runs' counts summed, to calculate_json's answer for the fields, with
 // `seconds` as its time.
-std::string finish_json(const PageFields& fields, const Request& settings,
-                        std::string_view message, double seconds);
+std::string finish_json(const PageFields& fields, const Request& settings, std::string_view message,
+                        double seconds);
 
 }  // namespace chiasm::web

@@ -53,11 +53,13 @@ Request request_of(const Shape& shape) {
 }
 
 // r split into `parts` runs of random lengths, each at least 1.
-std::vector<std::uint64_t> random_split(std::uint64_t r, std::size_t parts, std::mt19937_64& random) {
+std::vector<std::uint64_t> random_split(std::uint64_t r, std::size_t parts,
+                                        std::mt19937_64& random) {
     std::vector<std::uint64_t> runs;
     std::uint64_t left = r;
     for (std::size_t i = 1; i < parts && left > 1; ++i) {
-        std::uniform_int_distribution<std::uint64_t> length(1, std::max<std::uint64_t>(1, left / 2));
+        std::uniform_int_distribution<std::uint64_t> length(1,
+                                                            std::max<std::uint64_t>(1, left / 2));
         runs.push_back(length(random));
         left -= runs.back();
     }
@@ -83,7 +85,8 @@ Answer shared(const Request& request, const std::vector<std::uint64_t>& runs, in
         EXPECT_TRUE(run.ok());
         EXPECT_EQ(run.status, Status::done);
         EXPECT_EQ(run.rearrangements, runs[i]);
-        EXPECT_EQ(run.after, states.states[i]) << "run " << i;  // deciding moves it as the producer does
+        EXPECT_EQ(run.after, states.states[i])
+            << "run " << i;  // deciding moves it as the producer does
         counts.reached += run.reached;
         counts.rearrangements += run.rearrangements;
         if (counts.depth_distribution.empty()) {
@@ -206,11 +209,12 @@ TEST(SharedEstimate, ARunsStopIsHeard) {
     for (const int calls : {1, 2, 3}) {
         int told = 0;
         std::uint64_t last_done = 0;
-        const RunCount run = count_run(request, plan.start, 3'000'000, [&](std::uint64_t done, std::uint64_t total) {
-            EXPECT_EQ(total, 3'000'000U);
-            last_done = done;
-            return ++told < calls;
-        });
+        const RunCount run =
+            count_run(request, plan.start, 3'000'000, [&](std::uint64_t done, std::uint64_t total) {
+                EXPECT_EQ(total, 3'000'000U);
+                last_done = done;
+                return ++told < calls;
+            });
         EXPECT_TRUE(run.ok());
         EXPECT_EQ(run.status, Status::cancelled) << calls;
         EXPECT_EQ(run.reached, 0U);
@@ -219,10 +223,11 @@ TEST(SharedEstimate, ARunsStopIsHeard) {
     }
     // Left alone, it is told from 0 to the whole run.
     std::vector<std::uint64_t> told;
-    const RunCount run = count_run(request, plan.start, 3000, [&](std::uint64_t done, std::uint64_t) {
-        told.push_back(done);
-        return true;
-    });
+    const RunCount run =
+        count_run(request, plan.start, 3000, [&](std::uint64_t done, std::uint64_t) {
+            told.push_back(done);
+            return true;
+        });
     EXPECT_EQ(run.status, Status::done);
     ASSERT_GE(told.size(), 2U);
     EXPECT_EQ(told.front(), 0U);
@@ -282,8 +287,8 @@ TEST(SharedEstimate, CountsThatAreNotTheRunsAreFaultsOfR) {
     wrong[2].reached = wrong[2].rearrangements + 1;
     wrong[3].depth_distribution.pop_back();
     wrong[4].depth_distribution.push_back(0);
-    wrong[5].depth_distribution[0] += 1;                           // not r in all
-    wrong[6].depth_distribution.back() -= 1;                       // not K from the target on
+    wrong[5].depth_distribution[0] += 1;      // not r in all
+    wrong[6].depth_distribution.back() -= 1;  // not K from the target on
     wrong[6].depth_distribution.front() += 1;
     for (std::size_t i = 0; i < wrong.size(); ++i) {
         const Answer answer = finish_shared_estimate(request, wrong[i]);

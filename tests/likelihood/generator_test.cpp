@@ -132,14 +132,18 @@ TEST(StartedGenerator, EveryWordIsHeldToTheStepsRange) {
     for (const std::int32_t word : {1, 2147483646}) {
         for (std::size_t at = 0; at < 34; ++at) {
             UniformGenerator changed = g;
-            (at == 0 ? changed.seed_word : at == 33 ? changed.output_word : changed.shuffle_table[at]) = word;
+            (at == 0    ? changed.seed_word
+             : at == 33 ? changed.output_word
+                        : changed.shuffle_table[at]) = word;
             EXPECT_TRUE(started_state(changed)) << at << " " << word;
         }
     }
     for (const std::int32_t word : {0, -1, 2147483647}) {
         for (std::size_t at = 0; at < 34; ++at) {
             UniformGenerator changed = g;
-            (at == 0 ? changed.seed_word : at == 33 ? changed.output_word : changed.shuffle_table[at]) = word;
+            (at == 0    ? changed.seed_word
+             : at == 33 ? changed.output_word
+                        : changed.shuffle_table[at]) = word;
             EXPECT_FALSE(started_state(changed)) << at << " " << word;
         }
     }

@@ -24,8 +24,8 @@ TEST(JsonMessage, ReadsIntegersAndArraysOfThem) {
 }
 
 TEST(JsonMessage, IntegersToTheEndsOf64Bits) {
-    const std::optional<JsonMessage> message = JsonMessage::read(
-        R"({"most":9223372036854775807,"least":-9223372036854775808})");
+    const std::optional<JsonMessage> message =
+        JsonMessage::read(R"({"most":9223372036854775807,"least":-9223372036854775808})");
     ASSERT_TRUE(message);
     EXPECT_EQ(message->integer("most"), INT64_MAX);
     EXPECT_EQ(message->integer("least"), INT64_MIN);
@@ -36,11 +36,33 @@ TEST(JsonMessage, IntegersToTheEndsOf64Bits) {
 
 TEST(JsonMessage, EveryOtherTextIsRefused) {
     for (const char* text : {
-             "", "[]", "{", "}", "{\"a\":1", "{\"a\":1}x", "{\"a\":1,}", "{,}", "{\"a\"1}",
-             "{a:1}", "{\"a\":01}", "{\"a\":-}", "{\"a\":1.5}", "{\"a\":1e3}", "{\"a\":+1}",
-             "{\"a\":true}", "{\"a\":null}", "{\"a\":\"1\"}", "{\"a\":[1,]}", "{\"a\":[,1]}",
-             "{\"a\":[[1]]}", "{\"a\":[1}", "{\"a\":{}}", "{\"a\\\"\":1}", "{\"a\":1,\"a\":2}",
-             "{\"\xC3\xA9\":1}", "{\"a\":1}{}",
+             "",
+             "[]",
+             "{",
+             "}",
+             "{\"a\":1",
+             "{\"a\":1}x",
+             "{\"a\":1,}",
+             "{,}",
+             "{\"a\"1}",
+             "{a:1}",
+             "{\"a\":01}",
+             "{\"a\":-}",
+             "{\"a\":1.5}",
+             "{\"a\":1e3}",
+             "{\"a\":+1}",
+             "{\"a\":true}",
+             "{\"a\":null}",
+             "{\"a\":\"1\"}",
+             "{\"a\":[1,]}",
+             "{\"a\":[,1]}",
+             "{\"a\":[[1]]}",
+             "{\"a\":[1}",
+             "{\"a\":{}}",
+             "{\"a\\\"\":1}",
+             "{\"a\":1,\"a\":2}",
+             "{\"\xC3\xA9\":1}",
+             "{\"a\":1}{}",
          }) {
         EXPECT_FALSE(JsonMessage::read(text)) << text;
     }

@@ -30,10 +30,14 @@ std::string value_text(const std::string& json, const std::string& key) {
         const char c = json[to];
         if (c == '[' || c == '{') {
             ++depth;
-        } else if ((c == ']' || c == '}') && depth-- == 0) {
-            break;
-        } else if (c == ',' && depth == 0) {
-            break;
+            continue;
+        }
+        const bool closes = c == ']' || c == '}';
+        if ((closes || c == ',') && depth == 0) {
+            break;  // the end of the value: the object's close or the next member
+        }
+        if (closes) {
+            --depth;
         }
     }
     return json.substr(from, to - from);
@@ -88,19 +92,19 @@ std::string shared(const PageFields& fields, const std::vector<std::uint64_t>& r
     EXPECT_EQ(value_text(plan, "split"), "true") << plan;
     const std::string start = value_text(plan, "start");
     std::string lengths = array_text(runs);
-    const std::string states = run_states_json(
-        fields, settings, R"({"from":)" + start + R"(,"runs":)" + lengths + "}");
+    const std::string states =
+        run_states_json(fields, settings, R"({"from":)" + start + R"(,"runs":)" + lengths + "}");
     const std::vector<std::string> after = inner_arrays(value_text(states, "states"));
     EXPECT_EQ(after.size(), runs.size()) << states;
     std::uint64_t reached = 0;
     std::uint64_t rearrangements = 0;
     std::vector<std::uint64_t> depths;
     for (std::size_t i = 0; i < runs.size() && i < after.size(); ++i) {
-        const std::string run = count_run_json(
-            fields, settings,
-            R"({"start":)" + (i == 0 ? start : after[i - 1]) +
-                R"(,"rearrangements":)" + std::to_string(runs[i]) + "}",
-            {});
+        const std::string run =
+            count_run_json(fields, settings,
+                           R"({"start":)" + (i == 0 ? start : after[i - 1]) +
+                               R"(,"rearrangements":)" + std::to_string(runs[i]) + "}",
+                           {});
         EXPECT_EQ(value_text(run, "after"), after[i]) << run;
         reached += std::stoull(value_text(run, "reached"));
         rearrangements += std::stoull(value_text(run, "rearrangements"));
@@ -126,22 +130,37 @@ PageFields fields_of(const std::vector<std::pair<std::string_view, std::string>>
 
 TEST(SharedCalculation, TheFinishedAnswerIsTheWholeCalculations) {
     const std::vector<PageFields> cases = {
-        fields_of({{"label", "Genesis 1"}, {"chiastic", "2 2 3"}, {"nonchiastic", "2"},
-                   {"method", "estimate"}, {"r", "10000"}, {"N", "20"}, {"M", "3"}},
+        fields_of({{"label", "Genesis 1"},
+                   {"chiastic", "2 2 3"},
+                   {"nonchiastic", "2"},
+                   {"method", "estimate"},
+                   {"r", "10000"},
+                   {"N", "20"},
+                   {"M", "3"}},
                   true),
-        fields_of({{"label", "road"}, {"chiastic", "2 2 3"}, {"nonchiastic", "2"},
-                   {"method", "estimate"}, {"r", "10000"}},
+        fields_of({{"label", "road"},
+                   {"chiastic", "2 2 3"},
+                   {"nonchiastic", "2"},
+                   {"method", "estimate"},
+                   {"r", "10000"}},
                   false),
-        fields_of({{"label", "duplicates"}, {"chiastic", "4 4 2"}, {"nonchiastic", "3"},
-                   {"method", "estimate"}, {"r", "3000"}, {"d", "1"}, {"N", "30"}, {"M", "2"}},
+        fields_of({{"label", "duplicates"},
+                   {"chiastic", "4 4 2"},
+                   {"nonchiastic", "3"},
+                   {"method", "estimate"},
+                   {"r", "3000"},
+                   {"d", "1"},
+                   {"N", "30"},
+                   {"M", "2"}},
                   true),
     };
     for (const PageFields& fields : cases) {
         const std::string whole = calculate_json(fields, page_settings(), {});
         const std::uint64_t r = std::stoull(value_text(whole, "r"));
-        for (const std::vector<std::uint64_t>& runs :
-             {std::vector<std::uint64_t>{r}, {1, r - 1}, {r / 3, r / 3, r - 2 * (r / 3)},
-              {7, 1000, 13, 1, r - 1021}}) {
+        for (const std::vector<std::uint64_t>& runs : {std::vector<std::uint64_t>{r},
+                                                       {1, r - 1},
+                                                       {r / 3, r / 3, r - 2 * (r / 3)},
+                                                       {7, 1000, 13, 1, r - 1021}}) {
             const std::string split = shared(fields, runs);
             EXPECT_EQ(without_seconds(split), without_seconds(whole));
             EXPECT_EQ(value_text(split, "seconds"), "1.25");
@@ -159,22 +178,21 @@ TEST(SharedCalculation, WhatIsNotSharedSaysSo) {
     EXPECT_EQ(plan_json(fields_of({{"chiastic", "2"}, {"method", "estimate"}, {"r", "10"}}, false),
                         settings),
               R"({"faults":[],"split":false})");
-    EXPECT_EQ(plan_json(fields_of({{"chiastic", "2 1"}, {"method", "estimate"}, {"r", "10"}}, false),
-                        settings),
-              R"({"faults":[{"field":"chiastic","sentence":"the 2nd count is 1, below 2 )"
-              R"j((every element appears at least twice)"}],"split":false})j");
-    const std::string plan =
-        plan_json(fields_of({{"chiastic", "2 2 3"}, {"method", "estimate"}, {"r", "10"}}, true),
-                  settings);
+    EXPECT_EQ(
+        plan_json(fields_of({{"chiastic", "2 1"}, {"method", "estimate"}, {"r", "10"}}, false),
+                  settings),
+        R"({"faults":[{"field":"chiastic","sentence":"the 2nd count is 1, below 2 )"
+        R"j((every element appears at least twice)"}],"split":false})j");
+    const std::string plan = plan_json(
+        fields_of({{"chiastic", "2 2 3"}, {"method", "estimate"}, {"r", "10"}}, true), settings);
     EXPECT_EQ(value_text(plan, "r"), "10");
     EXPECT_EQ(value_text(plan, "depths"), "3");
     // The closed form's run is refused with the API's sentence.
-    EXPECT_EQ(count_run_json(fields_of({{"chiastic", "2 2 2"}, {"method", "closed"}}, false),
-                             settings, R"({"start":)" + value_text(plan, "start") +
-                                           R"(,"rearrangements":1})",
-                             {}),
-              R"j({"failure":"this request is not counted in runs (only an estimate that decides )j"
-              R"j(each rearrangement is): calculate it whole"})j");
+    EXPECT_EQ(
+        count_run_json(fields_of({{"chiastic", "2 2 2"}, {"method", "closed"}}, false), settings,
+                       R"({"start":)" + value_text(plan, "start") + R"(,"rearrangements":1})", {}),
+        R"j({"failure":"this request is not counted in runs (only an estimate that decides )j"
+        R"j(each rearrangement is): calculate it whole"})j");
 }
 
 TEST(SharedCalculation, MessagesTheEngineCannotTakeAreFailures) {
@@ -189,12 +207,12 @@ TEST(SharedCalculation, MessagesTheEngineCannotTakeAreFailures) {
     short_state.replace(1, first_comma, "");
     std::string wide_state = start;
     wide_state.replace(1, first_comma - 1, "4294967296");
-    for (const std::string& message :
-         {std::string("{}"), std::string("not json"), R"({"start":)" + short_state + R"(,"rearrangements":1})",
-          R"({"start":)" + wide_state + R"(,"rearrangements":1})",
-          R"({"start":)" + start + R"(,"rearrangements":-1})"}) {
-        EXPECT_EQ(count_run_json(road, settings, message, {}).rfind(
-                      R"({"failure":"the engine could not read the message: it takes )", 0),
+    for (const std::string& message : {std::string("{}"), std::string("not json"),
+                                       R"({"start":)" + short_state + R"(,"rearrangements":1})",
+                                       R"({"start":)" + wide_state + R"(,"rearrangements":1})",
+                                       R"({"start":)" + start + R"(,"rearrangements":-1})"}) {
+        EXPECT_EQ(count_run_json(road, settings, message, {})
+                      .rfind(R"({"failure":"the engine could not read the message: it takes )", 0),
                   0U)
             << message;
     }
@@ -202,32 +220,40 @@ TEST(SharedCalculation, MessagesTheEngineCannotTakeAreFailures) {
                   .rfind(R"({"failure":"the engine could not read the message)", 0),
               0U);
     // Readable, but not within the request: the API's sentence.
-    EXPECT_EQ(count_run_json(road, settings, R"({"start":)" + start + R"(,"rearrangements":101})", {}),
-              R"j({"failure":"a run of 101 rearrangements: a run holds 1 to r (100)"})j");
+    EXPECT_EQ(
+        count_run_json(road, settings, R"({"start":)" + start + R"(,"rearrangements":101})", {}),
+        R"j({"failure":"a run of 101 rearrangements: a run holds 1 to r (100)"})j");
     for (const char* threads : {"0", "1025"}) {
-        EXPECT_EQ(finish_json(road, settings,
-                              std::string(R"({"reached":1,"rearrangements":100,"depth_distribution":[],"threads":)") +
-                                  threads + "}",
-                              0.0)
-                      .rfind(R"({"failure":"the engine could not read the message)", 0),
-                  0U)
+        EXPECT_EQ(
+            finish_json(
+                road, settings,
+                std::string(
+                    R"({"reached":1,"rearrangements":100,"depth_distribution":[],"threads":)") +
+                    threads + "}",
+                0.0)
+                .rfind(R"({"failure":"the engine could not read the message)", 0),
+            0U)
             << threads;
     }
-    EXPECT_EQ(finish_json(road, settings,
-                          R"({"reached":1,"rearrangements":99,"depth_distribution":[],"threads":1})",
-                          0.0),
+    EXPECT_EQ(finish_json(
+                  road, settings,
+                  R"({"reached":1,"rearrangements":99,"depth_distribution":[],"threads":1})", 0.0),
               R"j({"faults":[],"failure":"the runs counted 99 rearrangements, not r (100)"})j");
-    EXPECT_EQ(value_text(finish_json(road, settings,
-                                     R"({"reached":1,"rearrangements":100,"depth_distribution":[],"threads":1024})",
-                                     0.0),
-                         "K"),
-              "1");
+    EXPECT_EQ(
+        value_text(
+            finish_json(
+                road, settings,
+                R"({"reached":1,"rearrangements":100,"depth_distribution":[],"threads":1024})",
+                0.0),
+            "K"),
+        "1");
 }
 
 TEST(SharedCalculation, ARunsProgressIsItsOwn) {
     const Request settings = page_settings();
     const PageFields road = fields_of(
-        {{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "estimate"}, {"r", "10000"}}, true);
+        {{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "estimate"}, {"r", "10000"}},
+        true);
     const std::string start = value_text(plan_json(road, settings), "start");
     std::vector<std::uint64_t> done;
     std::uint64_t total = 0;
