@@ -27,8 +27,8 @@ const probeFirstLength = 64;
 const probeGrowth = 4;
 const probeMilliseconds = 20;
 // Sharing pays where the rest alone takes this long: waking helpers that
-// are loaded costs a message, loading one about a tenth of a second (the
-// main worker decides meanwhile).
+// are loaded costs a message, loading one about 40 ms and fourteen about
+// 0.2 s (the main worker decides meanwhile).
 const worthSharingMilliseconds = 150;
 // Each worker that takes part has at least this much of the rest to do.
 const leastShareMilliseconds = 4 * runMilliseconds;
