@@ -41,7 +41,9 @@ async function results(workers) {
   const shown = [];
   for (const c of cases) {
     const lines = await compute(page, c);
-    const caption = (await page.isVisible('#chart-area')) ? await page.textContent('#chart-caption') : '';
+    // The chart's caption and its table of counts by depth.
+    const caption = (await page.isVisible('#chart-area'))
+      ? `${await page.textContent('#chart-caption')}\n${await page.textContent('#chart-table')}` : '';
     shown.push({ lines, caption, workers: Number(await page.getAttribute('#result', 'data-workers')) });
   }
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
@@ -62,7 +64,8 @@ test('the same bytes on one worker and shared among four', async () => {
     assert.equal(one.shown[i].workers, 1, c.label);
     assert.ok(four.shown[i].workers > 1, `${c.label}: ${four.shown[i].workers} workers`);
   });
-  assert.match(one.shown[0].caption, /\d+, \d+, \d+, \d+\./);  // the distribution is there
+  assert.match(one.shown[0].caption, /reach it/);  // the distribution is there
+  assert.equal(one.shown[1].caption, '');
   assert.match(one.shown[0].lines[2], /^Chiastic likelihood P {4}=/);
 });
 
