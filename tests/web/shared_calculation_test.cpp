@@ -219,6 +219,25 @@ TEST(SharedCalculation, MessagesTheEngineCannotTakeAreFailures) {
     EXPECT_EQ(run_states_json(road, settings, R"({"from":)" + start + R"(,"runs":[-5]})")
                   .rfind(R"({"failure":"the engine could not read the message)", 0),
               0U);
+    // A word at the ends of 32 bits is read, and refused by the API as no
+    // state of the generator; one past them is not read.
+    for (const char* word : {"2147483647", "-2147483648"}) {
+        std::string state = start;
+        state.replace(1, first_comma - 1, word);
+        EXPECT_EQ(
+            count_run_json(road, settings, R"({"start":)" + state + R"(,"rearrangements":1})", {}),
+            R"j({"failure":"the generator state is not one the generator reaches (each of its 34 words is 1 to 2147483646)"})j")
+            << word;
+    }
+    for (const char* word : {"2147483648", "-2147483649"}) {
+        std::string state = start;
+        state.replace(1, first_comma - 1, word);
+        EXPECT_EQ(
+            count_run_json(road, settings, R"({"start":)" + state + R"(,"rearrangements":1})", {})
+                .rfind(R"({"failure":"the engine could not read the message)", 0),
+            0U)
+            << word;
+    }
     // Readable, but not within the request: the API's sentence.
     EXPECT_EQ(
         count_run_json(road, settings, R"({"start":)" + start + R"(,"rearrangements":101})", {}),
