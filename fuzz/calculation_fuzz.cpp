@@ -9,7 +9,11 @@
 //   with the total;
 // - a result done holds its method, 0 <= L_low <= L <= L_high <= 1 and,
 //   with P, 0 <= P_low <= P <= P_high <= 1 and a margin within [0, 1];
-// - a depth distribution adds up to r.
+// - a depth distribution adds up to r;
+// - an estimate shared in runs of chosen lengths finishes with the very
+//   result calculate gave, and a run from a state with one word chosen
+//   anywhere is refused or counted, never out of bounds.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "chiasm/calculation.h"
+#include "chiasm/shared_estimate.h"
 
 namespace {
 
@@ -135,6 +140,59 @@ void check_result(const chiasm::Request& request, const chiasm::Result& result) 
     }
 }
 
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The request's estimate in runs whose lengths come from the input, its
+// counts finished: the result calculate gave.
+void check_shared(const chiasm::Request& request, const chiasm::Result& whole, Bytes& in) {
+    const chiasm::SharedPlan plan = chiasm::plan_shared_estimate(request);
+    require(plan.faults.empty());
+    if (!plan.split) {
+        require(whole.method != chiasm::Method::estimate ||
+                (!request.depth_distribution && (whole.K == 0 || whole.K == whole.r)));
+        return;
+    }
+    std::vector<std::uint64_t> runs;
+    for (std::uint64_t left = plan.r; left > 0;) {
+        const std::uint64_t length = std::min<std::uint64_t>(left, 1 + in.byte() % 64);
+        runs.push_back(length);
+        left -= length;
+    }
+    const chiasm::RunStates states = chiasm::run_states(request, plan.start, runs);
+    require(states.ok() && states.states.size() == runs.size());
+    chiasm::SharedCounts counts;
+    counts.threads = whole.threads;
+    counts.depth_distribution.resize(whole.depth_distribution.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const chiasm::RunCount run =
+            chiasm::count_run(request, i == 0 ? plan.start : states.states[i - 1], runs[i]);
+        require(run.ok() && run.status == chiasm::Status::done && run.after == states.states[i]);
+        counts.reached += run.reached;
+        counts.rearrangements += run.rearrangements;
+        require(run.depth_distribution.size() == counts.depth_distribution.size());
+        for (std::size_t k = 0; k < run.depth_distribution.size(); ++k) {
+            counts.depth_distribution[k] += run.depth_distribution[k];
+        }
+    }
+    const chiasm::Answer shared = chiasm::finish_shared_estimate(request, counts);
+    require(shared.ok());
+    const chiasm::Result& result = shared.result;
+    require(result.K == whole.K && result.r == whole.r && same_bits(result.L, whole.L) &&
+            same_bits(result.L_margin, whole.L_margin) &&
+            same_bits(result.L_interval.low, whole.L_interval.low) &&
+            same_bits(result.L_interval.high, whole.L_interval.high) &&
+            same_bits(result.p_value, whole.p_value) && result.has_P == whole.has_P &&
+            same_bits(result.P, whole.P) && same_bits(result.P_margin, whole.P_margin) &&
+            same_bits(result.P_interval.low, whole.P_interval.low) &&
+            same_bits(result.P_interval.high, whole.P_interval.high) &&
+            result.depth_distribution == whole.depth_distribution);
+    // Any word of a state anywhere: refused, or a run counted from it.
+    chiasm::GeneratorState state = plan.start;
+    state[in.byte() % chiasm::generator_state_words] = static_cast<std::int32_t>(in.word());
+    const chiasm::RunCount run = chiasm::count_run(request, state, 1);
+    require(!run.ok() || (run.status == chiasm::Status::done && run.rearrangements == 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -167,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer.result.status == chiasm::Status::done) {
         require(done.back() == total);
         check_result(request, answer.result);
+        check_shared(request, answer.result, in);
     } else {
         require(answer.result.status == chiasm::Status::cancelled);
     }

@@ -1,17 +1,15 @@
 // One request computed: checked, L by its method with its interval, P from
 // the tail itself, progress and stopping through the throttle, and no
 // exception out of it.
-#include <cmath>
 #include <new>
 #include <numeric>
 
 #include "calculation/binomial_upper_tail.h"
-#include "calculation/chiastic_probability.h"
-#include "calculation/clopper_pearson.h"
 #include "calculation/engine.h"
 #include "calculation/exact_limit.h"
 #include "calculation/progress_throttle.h"
 #include "calculation/request_check.h"
+#include "calculation/result_completion.h"
 #include "chiasm/calculation.h"
 #include "likelihood/closed_form.h"
 
@@ -74,10 +72,7 @@ bool compute_L(const Request& request, const Chiasm& chiasm, const Facts& facts,
         if (!take_count(count, result)) {
             return false;
         }
-        const auto K = static_cast<double>(result.K);
-        const auto r = static_cast<double>(result.r);
-        result.L = K / r;
-        result.L_margin = std::sqrt(K) / r;
+        complete_estimate(result);
         result.depth_distribution = std::move(count.depths);
         break;
     }
@@ -107,24 +102,7 @@ Answer calculate(const Request& request, const ProgressCallback& progress) {
         if (!compute_L(request, chiasm, checked.facts, result, progress)) {
             return answer;
         }
-        // K + 1 and r + 1 are below 2^53, so the quotient is correctly
-        // rounded.
-        result.p_value = result.method == Method::estimate
-                             ? static_cast<double>(result.K + 1) / static_cast<double>(result.r + 1)
-                             : result.L;
-        result.L_interval =
-            result.method == Method::estimate
-                ? clopper_pearson(static_cast<std::int64_t>(result.K),
-                                  static_cast<std::int64_t>(result.r), request.confidence)
-                : Interval{result.L, result.L};
-        if (request.N && request.M) {
-            const ChiasticProbability p = chiastic_probability(*request.N, *request.M, result.L,
-                                                               result.L_margin, result.L_interval);
-            result.has_P = true;
-            result.P = p.P;
-            result.P_margin = p.margin;
-            result.P_interval = p.interval;
-        }
+        complete_result(request, result);
     } catch (...) {
         // std::bad_alloc: the callback's exceptions are caught where it is
         // called, Boost's errors give values, and the engine keeps its

@@ -92,6 +92,22 @@ float next_uniform(UniformGenerator& g) { return uniform_draw<congruential_step>
 
 float fast_next_uniform(UniformGenerator& g) { return uniform_draw<fast_congruential_step>(g); }
 
+void start_uniform(UniformGenerator& g) {
+    if (g.seed_word <= 0 || g.output_word == 0) {
+        initialise(g);
+    }
+}
+
+bool started_state(const UniformGenerator& g) {
+    const auto in_range = [](std::int32_t word) { return word >= 1 && word < modulus; };
+    for (int j = 1; j <= table_size; ++j) {
+        if (!in_range(g.shuffle_table[j])) {
+            return false;
+        }
+    }
+    return in_range(g.seed_word) && in_range(g.output_word);
+}
+
 void advance_uniform(UniformGenerator& g, std::uint64_t draws) {
     if (draws == 0) {
         return;

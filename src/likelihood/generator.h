@@ -31,6 +31,15 @@ float fast_next_uniform(UniformGenerator& generator);
 // Advances the generator as `draws` calls of next_uniform would.
 void advance_uniform(UniformGenerator& generator, std::uint64_t draws);
 
+// Takes the warm-up that the first draw would take, where it has not been
+// taken: the stream then goes on exactly as it would have.
+void start_uniform(UniformGenerator& generator);
+
+// Whether every word of a started generator lies where its steps keep it
+// (1..2^31-2), so that a state handed in from elsewhere can be drawn from:
+// the output word picks a slot of the table.
+bool started_state(const UniformGenerator& generator);
+
 // x a mod (2^31 - 1) for x, a in 1..2^31-2 by the Mersenne reduction: the
 // high bits of the product fold onto the low ones, once.
 inline std::uint32_t multiply_mod(std::uint32_t x, std::uint32_t a) {

@@ -55,6 +55,23 @@ std::string result_line(std::string_view label, double value) {
 std::string calculate_json(const PageFields& fields, const Request& settings,
                            const ProgressCallback& progress) {
     const fields::CheckedRow checked = check_page(fields, settings);
+    if (!checked.faults.empty()) {
+        return answer_json(checked, Answer{}, 0.0);
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Answer answer =
+        calculate(checked.row.request, [&](std::uint64_t done, std::uint64_t total) {
+            if (progress) {
+                progress(done, total);
+            }
+            return true;
+        });
+    const std::chrono::duration<double> seconds = Clock::now() - start;
+    return answer_json(checked, answer, seconds.count());
+}
+
+std::string answer_json(const fields::CheckedRow& checked, const Answer& answer, double seconds) {
     JsonWriter json;
     json.begin_object();
     write_faults(json, checked.faults);
@@ -63,15 +80,6 @@ std::string calculate_json(const PageFields& fields, const Request& settings,
         return json.text();
     }
     const Request& request = checked.row.request;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const Answer answer = calculate(request, [&](std::uint64_t done, std::uint64_t total) {
-        if (progress) {
-            progress(done, total);
-        }
-        return true;
-    });
-    const std::chrono::duration<double> seconds = Clock::now() - start;
     const Result& result = answer.result;
     if (!answer.ok() || result.status != Status::done) {
         json.key("failure");
@@ -122,7 +130,7 @@ std::string calculate_json(const PageFields& fields, const Request& settings,
     // For a spreadsheet: a label such as =1+1 is not run as a formula.
     json.string(fields::csv_row(values, fields::CsvText::inert));
     json.key("seconds");
-    json.number(seconds.count());
+    json.number(seconds);
     json.end_object();
     return json.text();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chiasm/calculation.h"
+#include "fields/row_request.h"
 #include "web/page_fields.h"
 
 namespace chiasm::web {
@@ -21,6 +22,11 @@ namespace chiasm::web {
 // spreadsheet.
 std::string calculate_json(const PageFields& fields, const Request& settings,
                            const ProgressCallback& progress);
+
+// The answer of calculate_json for checked fields and the answer computed
+// for their request, which took `seconds`; the faults alone where the
+// fields have any.
+std::string answer_json(const fields::CheckedRow& checked, const Answer& answer, double seconds);
 
 // The 26-character label and 18-character value of a console result line.
 std::string result_line(std::string_view label, double value);

@@ -28,6 +28,16 @@ chiasm::web::PageEngine& engine() {
 
 std::string answer;
 
+// The fields of the texts, with the depth distribution where nonzero.
+std::optional<chiasm::web::PageFields> fields_of(const char* const* texts, int count,
+                                                 int depth_distribution) {
+    std::optional<chiasm::web::PageFields> fields = chiasm::web::page_fields(texts, count);
+    if (fields) {
+        fields->depth_distribution = depth_distribution != 0;
+    }
+    return fields;
+}
+
 const char* answered(std::string text) {
     answer = std::move(text);
     return answer.c_str();
@@ -58,6 +68,47 @@ EMSCRIPTEN_KEEPALIVE const char* chiasm_calculate(const char* const* texts, int 
         report_progress(static_cast<double>(done), static_cast<double>(total));
         return true;
     }));
+}
+
+// The entry points of a calculation shared among workers (see
+// web/shared_calculation.h): the fields and the depth distribution as for
+// chiasm_calculate, the rest as a JSON message.
+EMSCRIPTEN_KEEPALIVE const char* chiasm_plan(const char* const* texts, int count,
+                                             int depth_distribution) {
+    const auto fields = fields_of(texts, count, depth_distribution);
+    return answered(fields ? engine().plan(*fields) : chiasm::web::unreadable_fields_json());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* chiasm_run_states(const char* const* texts, int count,
+                                                   int depth_distribution, const char* message) {
+    const auto fields = fields_of(texts, count, depth_distribution);
+    if (!fields || message == nullptr) {
+        return answered(chiasm::web::unreadable_fields_json());
+    }
+    return answered(engine().run_states(*fields, message));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* chiasm_count_run(const char* const* texts, int count,
+                                                  int depth_distribution, const char* message) {
+    const auto fields = fields_of(texts, count, depth_distribution);
+    if (!fields || message == nullptr) {
+        return answered(chiasm::web::unreadable_fields_json());
+    }
+    return answered(
+        engine().count_run(*fields, message, [](std::uint64_t done, std::uint64_t total) {
+            report_progress(static_cast<double>(done), static_cast<double>(total));
+            return true;
+        }));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* chiasm_finish(const char* const* texts, int count,
+                                               int depth_distribution, const char* message,
+                                               double seconds) {
+    const auto fields = fields_of(texts, count, depth_distribution);
+    if (!fields || message == nullptr) {
+        return answered(chiasm::web::unreadable_fields_json());
+    }
+    return answered(engine().finish(*fields, message, seconds));
 }
 
 // A passage, the chiastic labels and d as the passage box gives them, each

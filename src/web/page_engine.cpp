@@ -7,6 +7,7 @@
 #include "web/calculation.h"
 #include "web/field_check.h"
 #include "web/json_writer.h"
+#include "web/shared_calculation.h"
 
 namespace chiasm::web {
 
@@ -25,6 +26,24 @@ std::string PageEngine::check(const PageFields& fields) {
 
 std::string PageEngine::calculate(const PageFields& fields, const ProgressCallback& progress) {
     return calculate_json(fields, settings_, progress);
+}
+
+std::string PageEngine::plan(const PageFields& fields) const {
+    return plan_json(fields, settings_);
+}
+
+std::string PageEngine::run_states(const PageFields& fields, std::string_view message) const {
+    return run_states_json(fields, settings_, message);
+}
+
+std::string PageEngine::count_run(const PageFields& fields, std::string_view message,
+                                  const ProgressCallback& progress) const {
+    return count_run_json(fields, settings_, message, progress);
+}
+
+std::string PageEngine::finish(const PageFields& fields, std::string_view message,
+                               double seconds) const {
+    return finish_json(fields, settings_, message, seconds);
 }
 
 std::string unreadable_fields_json() {

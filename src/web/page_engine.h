@@ -1,9 +1,11 @@
 // The page's engine as its worker calls it: the field list, the check of
-// the fields as they are typed, and a calculation, each answered as JSON.
+// the fields as they are typed, and a calculation, whole or shared among
+// workers, each answered as JSON.
 // One engine serves one worker, a call at a time.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "chiasm/calculation.h"
 #include "web/distribution_cost.h"
@@ -22,6 +24,13 @@ public:
 
     // See calculate_json.
     std::string calculate(const PageFields& fields, const ProgressCallback& progress);
+
+    // A calculation shared among workers: see shared_calculation.h.
+    std::string plan(const PageFields& fields) const;
+    std::string run_states(const PageFields& fields, std::string_view message) const;
+    std::string count_run(const PageFields& fields, std::string_view message,
+                          const ProgressCallback& progress) const;
+    std::string finish(const PageFields& fields, std::string_view message, double seconds) const;
 
     const Request& settings() const { return settings_; }
 

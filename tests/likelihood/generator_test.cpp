@@ -107,5 +107,47 @@ TEST(FastGenerator, MersenneStepEqualsSchrageStepAcrossTheRange) {
     }
 }
 
+TEST(StartedGenerator, GoesOnAsTheUnstartedStream) {
+    for (const std::int32_t seed_word : {-1, -7, 0, 5}) {
+        UniformGenerator unstarted;
+        unstarted.seed_word = seed_word;
+        UniformGenerator started = unstarted;
+        EXPECT_FALSE(started_state(started));
+        start_uniform(started);
+        EXPECT_TRUE(started_state(started));
+        const UniformGenerator once = started;
+        start_uniform(started);  // a started one is left as it is
+        EXPECT_EQ(started.shuffle_table, once.shuffle_table);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(next_uniform(started), next_uniform(unstarted)) << seed_word << " " << i;
+        }
+    }
+}
+
+TEST(StartedGenerator, EveryWordIsHeldToTheStepsRange) {
+    UniformGenerator g;
+    start_uniform(g);
+    ASSERT_TRUE(started_state(g));
+    // 1 and 2^31 - 2 are words the steps give; 0 and 2^31 - 1 are not.
+    for (const std::int32_t word : {1, 2147483646}) {
+        for (std::size_t at = 0; at < 34; ++at) {
+            UniformGenerator changed = g;
+            (at == 0    ? changed.seed_word
+             : at == 33 ? changed.output_word
+                        : changed.shuffle_table[at]) = word;
+            EXPECT_TRUE(started_state(changed)) << at << " " << word;
+        }
+    }
+    for (const std::int32_t word : {0, -1, 2147483647}) {
+        for (std::size_t at = 0; at < 34; ++at) {
+            UniformGenerator changed = g;
+            (at == 0    ? changed.seed_word
+             : at == 33 ? changed.output_word
+                        : changed.shuffle_table[at]) = word;
+            EXPECT_FALSE(started_state(changed)) << at << " " << word;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chiasm

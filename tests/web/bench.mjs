@@ -3,10 +3,15 @@
 // depth distribution against chiasm-batch --threads 1 --depth-distribution
 // (the row's own seconds), without it against the dialogue held to one CPU by its
 // affinity mask (the whole run). Prints a table and checks that each pair
-// gives the same L.
+// gives the same L. Then the page on every core: a hard case on one worker
+// (?workers=1) and on as many as the page takes (one per logical CPU),
+// against chiasm-batch on one thread and on all cores (the process's
+// time), every one with the same CSV row and, on the page, the same
+// console lines.
 // node bench.mjs --site DIR --batch PROGRAM --dialogue PROGRAM [--chromium PATH]
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+import { readFileSync } from 'node:fs';
 import { fillForm, launchBrowser, runProgram, serveSite } from './harness.mjs';
 
 const { values } = parseArgs({ options: { site: { type: 'string' }, batch: { type: 'string' }, dialogue: { type: 'string' }, chromium: { type: 'string' } } });
@@ -75,12 +80,69 @@ async function pageSeconds(page, c, distribution) {
   return { best, L, lines };
 }
 
+// The cases of the page on every core: the hardest 24 elements found, with
+// and without the depth distribution.
+const hard24 = '5 5 5 6 7 7 8 8 8 8 8 8 8 8 8 8 8 9 9 10 10 11 11 12';
+const coreCases = [
+  { name: 'hard24', chiastic: hard24, nonchiastic: '5', r: '4000', d: '0', distribution: false },
+  { name: 'hard24 with H', chiastic: hard24, nonchiastic: '5', r: '1500', d: '0', distribution: true },
+];
+
+// chiasm-batch's row for the case on `threads` threads (0: all), the best
+// of three by the process's time.
+function batchRow(c, threads) {
+  const args = ['--threads', String(threads), '--progress', 'never', '--label', c.name, '--chiastic', c.chiastic,
+    '--nonchiastic', c.nonchiastic, '-r', c.r, '-d', c.d];
+  if (c.distribution) {
+    args.push('--depth-distribution');
+  }
+  let best = Infinity;
+  let row = '';
+  for (let i = 0; i < runs; i++) {
+    const start = process.hrtime.bigint();
+    const out = runProgram(values.batch, args, '');
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+    if (out.status !== 0) {
+      throw new Error(out.stderr);
+    }
+    row = out.stdout.split('\r\n')[1];
+  }
+  return { best, row };
+}
+
+// The page's time for the case on ?workers=N (null: as many as it takes),
+// the best of three and the first, its console lines and its CSV row.
+async function pageRow(page, c, workers) {
+  await page.goto(`${server.url}${workers ? `?workers=${workers}` : ''}`);
+  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+  await fillForm(page, { ...c, label: c.name });
+  const times = [];
+  let lines = [];
+  let took = 0;
+  for (let i = 0; i < runs; i++) {
+    const before = await page.locator('#history-table tbody tr').count();
+    const start = Date.now();
+    await page.click('#compute');
+    await page.waitForFunction((count) => document.querySelectorAll('#history-table tbody tr').length > count,
+      before, { timeout: 600_000, polling: 10 });
+    times.push((Date.now() - start) / 1000);
+    lines = (await page.textContent('#console-lines')).split('\n');
+    took = Math.max(took, Number(await page.getAttribute('#result', 'data-workers')));
+  }
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const rows = readFileSync(await download.path(), 'utf8').split('\r\n');
+  const same = rows.slice(1, 1 + runs).every((row) => row === rows[1]);
+  return { best: Math.min(...times), first: times[0], lines, row: same ? rows[1] : 'rows differ', workers: took, cores };
+}
+
 const server = await serveSite(path.resolve(values.site));
 const browser = await launchBrowser(values.chromium);
 let failed = false;
 try {
   const page = await browser.newPage();
-  await page.goto(server.url);
+  // One worker, as the native programs on one thread.
+  await page.goto(`${server.url}?workers=1`);
   await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
   console.log('| case | r | depth distribution | page, s | native 1 thread, s | page ÷ native | same L |');
   console.log('|---|---:|---|---:|---:|---:|---|');
@@ -95,6 +157,19 @@ try {
     const fast = await pageSeconds(page, c, false);
     const dialogue = dialogueSeconds(c);
     report(c, 'no, against chiasm', fast, dialogue, fast.lines[0] === dialogue.L);
+  }
+  console.log('');
+  console.log('| case | r | depth distribution | page, 1 worker, s | page, all workers, s (first run) | workers | page speed-up | chiasm-batch 1 thread, s | chiasm-batch all cores, s | same bytes |');
+  console.log('|---|---:|---|---:|---:|---:|---:|---:|---:|---|');
+  for (const c of coreCases) {
+    const one = await pageRow(page, c, 1);
+    const all = await pageRow(page, c, null);
+    const single = batchRow(c, 1);
+    const cores = batchRow(c, 0);
+    const same = one.row === all.row && one.row === single.row && one.row === cores.row
+      && one.lines.join('\n') === all.lines.join('\n');
+    failed ||= !same;
+    console.log(`| ${c.name} | ${c.r} | ${c.distribution ? 'yes' : 'no'} | ${one.best.toFixed(3)} | ${all.best.toFixed(3)} (${all.first.toFixed(3)}) | ${all.workers} of ${all.cores} | ${(one.best / all.best).toFixed(2)} | ${single.best.toFixed(3)} | ${cores.best.toFixed(3)} | ${same ? 'yes' : 'NO'} |`);
   }
 } finally {
   await browser.close();

@@ -9,6 +9,7 @@
 // its own reads it, and is ended when a newer passage is typed meanwhile.
 import { drawPassageDiagram, levelText, svgFileText } from './arcs.js';
 import { depthSummary, drawDepthChart, fillDepthTable } from './chart.js';
+import { EnginePool } from './engine_pool.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -26,8 +27,11 @@ let checkedFields = null;  // the fields of the latest check
 // The description (counts and d) for which the user set the depth
 // distribution's checkbox; for any other the engine's advice sets it.
 let distributionChoice = null;
-let running = null;  // { id, started, fields }
+let running = null;  // { started, fields, shown, passage, timer }: the calculation in hand
 let engineReady = false;  // the current worker's engine has loaded
+// The first engine tells that it is ready; a fresh one after Cancel or a
+// failure leaves the status line saying what happened.
+let announceReady = true;
 let csvHeader = '';
 const history = [];  // { fields, answer, passage }, oldest first; kept in storage
 let shownResult = null;  // { key, fields }: what the result section shows
@@ -43,11 +47,16 @@ let passageWorkerReady = false;
 
 // ------------------------------------------------------------ the worker
 
+// The calculations run on the main worker and, where they pay, on the
+// pool's helpers; checks run on the main worker.
+const pool = new EnginePool('worker.js', (what) => replaceWorker(what));
+
 function startWorker() {
   engineReady = false;
   worker = new Worker('worker.js');
   worker.onmessage = (event) => onWorkerMessage(event.data);
   worker.onerror = () => replaceWorker('The engine stopped unexpectedly');
+  pool.attach(worker);
 }
 
 // An engine that failed mid-call may be left in any state: a fresh one.
@@ -56,6 +65,7 @@ function replaceWorker(what) {
   if (running) {
     finishRun();
   }
+  pool.cancel();
   worker.terminate();
   if (!engineReady) {
     if (form.dataset.opened !== 'file') {  // from_file.js has said why
@@ -64,6 +74,7 @@ function replaceWorker(what) {
     return;
   }
   statusLine.textContent = `${what}. It has been started again.`;
+  announceReady = false;
   startWorker();
   requestCheck();
 }
@@ -146,6 +157,9 @@ function takeFields(names) {
 }
 
 function onWorkerMessage(message) {
+  if (pool.take(message)) {
+    return;  // a calculation's
+  }
   switch (message.type) {
     case 'ready':
       engineReady = true;
@@ -153,7 +167,7 @@ function onWorkerMessage(message) {
       if (!takeFields(message.fields)) {
         break;
       }
-      if (!running) {
+      if (!running && announceReady) {
         statusLine.textContent = 'Ready.';
       }
       if (passageMode()) {
@@ -162,19 +176,10 @@ function onWorkerMessage(message) {
         requestCheck();
       }
       break;
-    case 'progress':
-      if (running) {
-        showProgress(message.done, message.total);
-      }
-      break;
     case 'answer':
       if (message.kind === 'check' && message.id === latestCheck) {
         form.dataset.checking = 'no';  // before applying: applying may ask again
         applyCheck(message.answer, checkedFields);
-      } else if (message.kind === 'calculate' && running && message.id === running.id) {
-        const run = running;
-        finishRun();
-        showCalculation(run, message.answer);
       }
       break;
     case 'failure':
@@ -493,9 +498,22 @@ function startRun(event) {
   }
   const fields = currentFields();
   const distribution = $('distribution').checked;
-  running = {
-    id: request('calculate', fields, distribution), started: performance.now(), fields, shown: 0, passage,
-  };
+  const run = { started: performance.now(), fields, shown: 0, passage };
+  running = run;
+  pool.calculate(fields, distribution, {
+    progress: (done, total) => {
+      if (running === run) {
+        showProgress(done, total);
+      }
+    },
+    answer: (answer, workers) => {
+      if (running === run) {
+        finishRun();
+        $('result').dataset.workers = String(workers);
+        showCalculation(run, answer);
+      }
+    },
+  });
   computeButton.disabled = true;
   cancelButton.disabled = false;
   progressBar.hidden = false;
@@ -552,11 +570,13 @@ function cancelRun() {
   if (!running) {
     return;
   }
-  // The engine cannot be interrupted mid-calculation: the whole worker
+  // The engine cannot be interrupted mid-calculation: every worker of it
   // ends, and a fresh one takes the next request.
+  pool.cancel();
   worker.terminate();
   const elapsed = performance.now() - running.started;
   finishRun();
+  announceReady = false;
   startWorker();
   statusLine.textContent = `Cancelled after ${seconds(elapsed)}; nothing was computed.`;
   computeButton.focus();

@@ -1,13 +1,15 @@
 // The engine's thread: loads the WebAssembly engine, asks it for its
-// fields, then answers the page's requests one at a time. A calculation
-// holds this thread until it ends; the page cancels one by ending the
-// whole worker.
+// fields, then answers the page's requests one at a time: checks, passages,
+// whole calculations, and the parts of a calculation shared among workers
+// (engine_pool.js). A calculation holds this thread until it ends; the
+// page cancels one by ending the whole worker.
 'use strict';
 importScripts('chiasm_engine.js');
 
 let engine = null;
 let fieldNames = [];  // the engine's, in the order its entry points take them
 const waiting = [];
+let current = 0;  // the id of the request being answered, for its progress
 
 function answerOf(pointer) {
   return JSON.parse(engine.UTF8ToString(pointer));
@@ -59,10 +61,35 @@ function callWithTexts(entry, texts) {
   }
 }
 
+// The entry point of a shared calculation's part: the fields, the depth
+// distribution, the message as JSON text, then `extra`.
+function callWithMessage(entry, request, ...extra) {
+  const text = JSON.stringify(request.message);
+  const size = engine.lengthBytesUTF8(text) + 1;
+  const pointer = engine._malloc(size);
+  if (pointer === 0) {
+    throw new Error('no memory for the message');
+  }
+  try {
+    engine.stringToUTF8(text, pointer, size);
+    return call(entry, request.fields, request.distribution ? 1 : 0, pointer, ...extra);
+  } finally {
+    engine._free(pointer);
+  }
+}
+
 function answerTo(request) {
   switch (request.kind) {
     case 'calculate':
       return call(engine._chiasm_calculate, request.fields, request.distribution ? 1 : 0);
+    case 'plan':
+      return call(engine._chiasm_plan, request.fields, request.distribution ? 1 : 0);
+    case 'states':
+      return callWithMessage(engine._chiasm_run_states, request);
+    case 'run':
+      return callWithMessage(engine._chiasm_count_run, request);
+    case 'finish':
+      return callWithMessage(engine._chiasm_finish, request, request.seconds);
     case 'passage': {
       const { text, labels, d } = request.passage;
       return callWithTexts(engine._chiasm_passage, [text, labels, d].map((t) => String(t ?? '')));
@@ -73,6 +100,7 @@ function answerTo(request) {
 }
 
 function handle(request) {
+  current = request.id;
   try {
     const answer = answerTo(request);
     postMessage({ type: 'answer', id: request.id, kind: request.kind, answer, key: request.passage?.key });
@@ -83,7 +111,7 @@ function handle(request) {
 
 createChiasmEngine({
   onProgress(done, total) {
-    postMessage({ type: 'progress', done, total });
+    postMessage({ type: 'progress', id: current, done, total });
   },
 }).then((module) => {
   engine = module;
