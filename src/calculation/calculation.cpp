@@ -108,9 +108,7 @@ Answer calculate(const Request& request, const ProgressCallback& progress) {
         // called, Boost's errors give values, and the engine keeps its
         // threads' failures to itself. Should anything else be thrown, the
         // work is lost as it would be without memory.
-        answer.faults.clear();
-        answer.result = Result{};
-        answer.result.status = Status::out_of_memory;
+        answer = out_of_memory_answer();
     }
     return answer;
 }

@@ -36,4 +36,10 @@ void complete_result(const Request& request, Result& result) {
     }
 }
 
+Answer out_of_memory_answer() {
+    Answer answer;
+    answer.result.status = Status::out_of_memory;
+    return answer;
+}
+
 }  // namespace chiasm

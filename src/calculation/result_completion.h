@@ -13,4 +13,7 @@ void complete_estimate(Result& result);
 // with its margin and interval where the request gives N and M.
 void complete_result(const Request& request, Result& result);
 
+// The answer of a calculation that found no memory: no faults, no values.
+Answer out_of_memory_answer();
+
 }  // namespace chiasm

@@ -238,9 +238,8 @@ Answer finish_shared_estimate(const Request& request, const SharedCounts& counts
         result.depth_distribution = counts.depth_distribution;
         complete_result(request, result);
     } catch (...) {
-        answer.faults.clear();
-        answer.result = Result{};
-        answer.result.status = Status::out_of_memory;
+        // std::bad_alloc, as in calculate().
+        answer = out_of_memory_answer();
     }
     return answer;
 }

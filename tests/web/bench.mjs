@@ -63,17 +63,23 @@ function dialogueSeconds(c) {
   return { best, L };
 }
 
+// Compute clicked with the form as it is: the seconds until its row is
+// in the history, polled every 10 ms.
+async function computeSeconds(page) {
+  const before = await page.locator('#history-table tbody tr').count();
+  const start = Date.now();
+  await page.click('#compute');
+  await page.waitForFunction((count) => document.querySelectorAll('#history-table tbody tr').length > count,
+    before, { timeout: 600_000, polling: 10 });
+  return (Date.now() - start) / 1000;
+}
+
 async function pageSeconds(page, c, distribution) {
   await fillForm(page, { ...c, label: c.name, distribution });
   let best = Infinity;
   let lines = [];
   for (let i = 0; i < runs; i++) {
-    const before = await page.locator('#history-table tbody tr').count();
-    const start = Date.now();
-    await page.click('#compute');
-    await page.waitForFunction((count) => document.querySelectorAll('#history-table tbody tr').length > count,
-      before, { timeout: 600_000, polling: 10 });
-    best = Math.min(best, (Date.now() - start) / 1000);
+    best = Math.min(best, await computeSeconds(page));
     lines = (await page.textContent('#console-lines')).split('\n');
   }
   const L = (await page.locator('#result-table tbody td').first().textContent()).trim();
@@ -121,12 +127,7 @@ async function pageRow(page, c, workers) {
   let lines = [];
   let took = 0;
   for (let i = 0; i < runs; i++) {
-    const before = await page.locator('#history-table tbody tr').count();
-    const start = Date.now();
-    await page.click('#compute');
-    await page.waitForFunction((count) => document.querySelectorAll('#history-table tbody tr').length > count,
-      before, { timeout: 600_000, polling: 10 });
-    times.push((Date.now() - start) / 1000);
+    times.push(await computeSeconds(page));
     lines = (await page.textContent('#console-lines')).split('\n');
     took = Math.max(took, Number(await page.getAttribute('#result', 'data-workers')));
   }
