@@ -117,11 +117,7 @@ std::string answer_json(const fields::CheckedRow& checked, const Answer& answer,
         write_likelihood(json, "P", result.P, result.P_margin, result.P_interval);
     }
     json.key("histogram");
-    json.begin_array();
-    for (const std::uint64_t count : result.depth_distribution) {
-        json.unsigned_integer(count);
-    }
-    json.end_array();
+    json.unsigned_integers(result.depth_distribution);
     const std::vector<fields::RowValue> values =
         fields::row_values(checked.row.label, request, result);
     json.key("csv_header");

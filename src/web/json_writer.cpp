@@ -81,6 +81,14 @@ void JsonWriter::unsigned_integer(std::uint64_t value) {
     text_ += std::to_string(value);
 }
 
+void JsonWriter::unsigned_integers(std::span<const std::uint64_t> values) {
+    begin_array();
+    for (const std::uint64_t value : values) {
+        unsigned_integer(value);
+    }
+    end_array();
+}
+
 void JsonWriter::boolean(bool value) {
     before_value();
     text_ += value ? "true" : "false";

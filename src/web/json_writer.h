@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ public:
     void number(double value);  // the shortest form that reads back; null where not finite
     void integer(std::int64_t value);
     void unsigned_integer(std::uint64_t value);
+    // An array of counts, such as a depth distribution.
+    void unsigned_integers(std::span<const std::uint64_t> values);
     void boolean(bool value);
     void null();
 

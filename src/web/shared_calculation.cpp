@@ -183,11 +183,7 @@ std::string count_run_json(const PageFields& fields, const Request& settings, st
     json.key("rearrangements");
     json.unsigned_integer(run.rearrangements);
     json.key("depth_distribution");
-    json.begin_array();
-    for (const std::uint64_t count : run.depth_distribution) {
-        json.unsigned_integer(count);
-    }
-    json.end_array();
+    json.unsigned_integers(run.depth_distribution);
     json.key("after");
     write_state(json, run.after);
     json.end_object();

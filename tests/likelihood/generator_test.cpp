@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -129,22 +130,15 @@ TEST(StartedGenerator, EveryWordIsHeldToTheStepsRange) {
     start_uniform(g);
     ASSERT_TRUE(started_state(g));
     // 1 and 2^31 - 2 are words the steps give; 0 and 2^31 - 1 are not.
-    for (const std::int32_t word : {1, 2147483646}) {
+    const std::pair<std::int32_t, bool> words[] = {
+        {1, true}, {2147483646, true}, {0, false}, {-1, false}, {2147483647, false}};
+    for (const auto& [word, held] : words) {
         for (std::size_t at = 0; at < 34; ++at) {
             UniformGenerator changed = g;
             (at == 0    ? changed.seed_word
              : at == 33 ? changed.output_word
                         : changed.shuffle_table[at]) = word;
-            EXPECT_TRUE(started_state(changed)) << at << " " << word;
-        }
-    }
-    for (const std::int32_t word : {0, -1, 2147483647}) {
-        for (std::size_t at = 0; at < 34; ++at) {
-            UniformGenerator changed = g;
-            (at == 0    ? changed.seed_word
-             : at == 33 ? changed.output_word
-                        : changed.shuffle_table[at]) = word;
-            EXPECT_FALSE(started_state(changed)) << at << " " << word;
+            EXPECT_EQ(started_state(changed), held) << at << " " << word;
         }
     }
 }
