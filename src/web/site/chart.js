@@ -157,11 +157,14 @@ function draw(svg, histogram, target, width) {
   const at = slots.find((slot) => slot.first >= target);
   const targetX = at ? at.x : width - right;
   svg.append(element('line', { class: 'target', x1: targetX, x2: targetX, y1: top - 10, y2: axisY }));
-  // The label reads away from the nearer edge, so that it stays inside.
-  const rightHalf = targetX > left + plotWidth / 2;
+  // The label reads to the right of the line where it fits there (bold
+  // text is wider than measured, hence the tenth more), else to its left.
+  const targetText = `target: ${target} levels or more`;
+  const targetWidth = 1.1 * textWidth(targetText, labelSize(svg), getComputedStyle(svg).fontFamily || 'sans-serif');
+  const toRight = targetX + 4 + targetWidth <= width;
   svg.append(element('text', {
-    class: 'target-label', x: rightHalf ? targetX - 4 : targetX + 4, y: top - 12, 'text-anchor': rightHalf ? 'end' : 'start',
-  }, `target: ${target} levels or more`));
+    class: 'target-label', x: toRight ? targetX + 4 : targetX - 4, y: top - 12, 'text-anchor': toRight ? 'start' : 'end',
+  }, targetText));
   svg.append(element('text', { x: left + plotWidth / 2, y: height - 10, 'text-anchor': 'middle' }, 'Deepest level of the mirrored structure'));
   svg.append(element('text', { x: 14, y: top + plotHeight / 2, 'text-anchor': 'middle', transform: `rotate(-90 14 ${top + plotHeight / 2})` }, 'Rearrangements'));
 }
