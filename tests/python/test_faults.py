@@ -77,9 +77,10 @@ def test_setting_fault_is_chiasm_batchs(name, value, option, text):
 
 def test_counts_with_commas_and_pasted_spaces_read_as_with_blanks():
     # As chiasm-batch and the page read them: the fields library's reading.
-    typed = chiasm.likelihood("2 2 3", "2", r=1000, N=20, M=3)
+    # One thread, since how many took part depends on the machine's load.
+    typed = chiasm.likelihood("2 2 3", "2", r=1000, N=20, M=3, threads=1)
     for chiastic, nonchiastic in [("2,2,3", "2"), ("2, 2, 3", "2,"), ("2\u00a02\u202f3", "\u20072\u00a0")]:
-        pasted = chiasm.likelihood(chiastic, nonchiastic, r=1000, N=20, M=3)
+        pasted = chiasm.likelihood(chiastic, nonchiastic, r=1000, N=20, M=3, threads=1)
         assert pasted.to_dict() == typed.to_dict(), chiastic
 
 
