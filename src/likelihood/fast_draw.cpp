@@ -37,20 +37,11 @@ CHIASM_ALWAYS_INLINE void ranked_draw(DecisionWorkspace& w, const DrawPlan& plan
     start_uniform(generator);
     GeneratorRun run(generator);
     Pick pick(plan.lanes, plan.elements);
-    int fill[max_elements + 1];
-    for (int e = 1; e <= plan.elements; ++e) {
-        fill[e] = plan.first_occurrence[e] + plan.appearances[e];
-        std::memset(w.match[e], 0, sizeof w.match[e]);
-    }
     const int s = plan.s;
     const auto place = [&](int a, float u) {
         // Exact in double: a 24-bit value times an integer below 2^8.
         const int j = static_cast<int>(1.0 + static_cast<double>(u) * a);
-        const int e = pick.take(j);
-        w.label[a] = static_cast<std::uint8_t>(e);
-        w.occurrence[--fill[e]] = static_cast<std::uint8_t>(a);
-        const int bit = s - a;  // the reverse, read from bit 0
-        w.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
+        w.label[a] = static_cast<std::uint8_t>(pick.take(j));
     };
     int a = s;
     for (; a >= generator_lanes; a -= generator_lanes) {
@@ -64,6 +55,7 @@ CHIASM_ALWAYS_INLINE void ranked_draw(DecisionWorkspace& w, const DrawPlan& plan
         place(a, run.draw(run.next_state()));
     }
     run.store();
+    index_labels(w);
 }
 
 [[gnu::noinline]] void portable_draw(DecisionWorkspace& w, const DrawPlan& plan,
@@ -158,23 +150,31 @@ void gap_closing_draw(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerat
 }
 
 void build_count_table(DecisionWorkspace& w) {
-    // The row stays in vector registers, one lane per element, and is
-    // stored whole: lowering one byte of the row just stored and copying it
-    // again waited for the store at every position.
-    using Row = std::uint8_t __attribute__((vector_size(DecisionWorkspace::row)));
-    Row lane{};
-    Row row{};
-    for (int e = 0; e < DecisionWorkspace::row; ++e) {
-        lane[e] = static_cast<std::uint8_t>(e);
-    }
+    // The row stays in registers, 16 lanes a vector, one lane per element,
+    // and is stored whole: lowering one byte of the row just stored and
+    // copying it again waited for that store at every position.
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    constexpr int vectors = DecisionWorkspace::row / 16;
+    Lanes lane[vectors];
+    Lanes row[vectors];
+    std::uint8_t start[DecisionWorkspace::row] = {};
     for (int e = 1; e <= w.elements; ++e) {
-        row[e] = static_cast<std::uint8_t>(w.appearances[e]);
+        start[e] = static_cast<std::uint8_t>(w.appearances[e]);
     }
-    std::memcpy(w.count[0], &row, sizeof row);
+    for (int v = 0; v < vectors; ++v) {
+        std::memcpy(&row[v], start + 16 * v, sizeof row[v]);
+        for (int k = 0; k < 16; ++k) {
+            lane[v][k] = static_cast<std::uint8_t>(16 * v + k);
+        }
+    }
+    std::memcpy(w.count[0], row, sizeof row);
     for (int c = 1; c <= w.s; ++c) {
-        // -1 (all bits) in the lane of the label, 0 elsewhere.
-        row += reinterpret_cast<Row>(lane == w.label[c]);
-        std::memcpy(w.count[c], &row, sizeof row);
+        const Lanes label = Lanes{} + w.label[c];
+        for (int v = 0; v < vectors; ++v) {
+            // -1 (all bits) in the lane of the label, 0 elsewhere.
+            row[v] += reinterpret_cast<Lanes>(lane[v] == label);
+        }
+        std::memcpy(w.count[c], row, sizeof row);
     }
 }
 
