@@ -5,6 +5,7 @@
 #include "likelihood/fast_draw.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "likelihood/rank_pick.h"
@@ -162,7 +163,7 @@ void build_count_table(DecisionWorkspace& w) {
         start[e] = static_cast<std::uint8_t>(w.appearances[e]);
     }
     for (int v = 0; v < vectors; ++v) {
-        std::memcpy(&row[v], start + 16 * v, sizeof row[v]);
+        std::memcpy(&row[v], start + static_cast<std::ptrdiff_t>(16 * v), sizeof row[v]);
         for (int k = 0; k < 16; ++k) {
             lane[v][k] = static_cast<std::uint8_t>(16 * v + k);
         }

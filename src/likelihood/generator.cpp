@@ -15,7 +15,7 @@ constexpr std::int32_t modulus = generator_modulus;
 constexpr std::int32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr std::int32_t schrage_remainder = 2836;   // modulus mod multiplier
 constexpr int table_size = 32;
-constexpr int warm_up_steps = 40;                 // 8 discarded, 32 fill the table
+constexpr int warm_up_steps = 40;  // 8 discarded, 32 fill the table
 constexpr std::uint32_t slot_divisor = generator_slot_divisor;
 
 // 16807 x mod (2^31 - 1) for x in 1..2^31-2; neither product can overflow.
@@ -64,7 +64,6 @@ inline float uniform_draw(UniformGenerator& g) {
 
 constexpr int lanes = generator_lanes;
 constexpr const std::array<std::uint32_t, lanes>& jump_multipliers = generator_jump_multipliers;
-
 
 }  // namespace
 

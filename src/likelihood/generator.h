@@ -101,7 +101,8 @@ public:
     // The next eight states of the congruential step, side by side.
     void next_states(std::uint32_t* states) {
         for (int k = 0; k < generator_lanes; ++k) {
-            states[k] = multiply_mod(seed_, generator_jump_multipliers[static_cast<std::size_t>(k)]);
+            states[k] =
+                multiply_mod(seed_, generator_jump_multipliers[static_cast<std::size_t>(k)]);
         }
         seed_ = states[generator_lanes - 1];
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 #include "likelihood/bit_counting.h"
@@ -90,7 +91,7 @@ public:
         const __m128i bias = _mm_set1_epi8(-128);
         for (int v = 0; v < Vectors; ++v) {
             __m128i lanes;
-            std::memcpy(&lanes, start.below + 16 * v, sizeof lanes);
+            std::memcpy(&lanes, start.below + static_cast<std::ptrdiff_t>(16 * v), sizeof lanes);
             below_[v] = _mm_add_epi8(lanes, bias);
         }
     }
@@ -105,8 +106,9 @@ public:
         for (int v = 0; v < Vectors; ++v) {
             const __m128i below = _mm_cmplt_epi8(below_[v], rank);  // -1 where below j
             below_[v] = _mm_sub_epi8(_mm_sub_epi8(below_[v], one), below);
-            below_mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(below)))
-                          << (16 * v);
+            below_mask |=
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(below)))
+                << (16 * v);
         }
         return 1 + __builtin_ctzll(~below_mask);
     }

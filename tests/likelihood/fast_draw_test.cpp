@@ -175,8 +175,8 @@ TEST(FastDraw, ByRankAsByClosingGapsAtEveryVectorBoundary) {
         const RankPickChosen chosen(way);
         testing::Choices choices(7);
         for (const int elements : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 50}) {
-            for (const int s : {elements, std::min(max_occurrences, 2 * elements + 1),
-                                max_occurrences}) {
+            for (const int s :
+                 {elements, std::min(max_occurrences, 2 * elements + 1), max_occurrences}) {
                 expect_same_draws(shape(elements / 2, elements - elements / 2, s, choices), 300);
                 if (::testing::Test::HasFatalFailure()) {
                     return;
