@@ -82,8 +82,11 @@ private:
 };
 
 #if CHIASM_HAS_VECTOR_RANK_PICK
-// Vectors of 16 lanes, as many as the elements need. The counts are held
-// less 128, so that the signed byte compare orders them as counts.
+// Vectors of 16 lanes, as many as the elements need. A lane holds its count
+// plus the labels taken so far, so that a draw raises the lanes below j by
+// one instead of lowering all the others: the held value never passes s
+// (the count is at most the labels left). It is held less 128, so that the
+// signed byte compare orders the values as counts.
 template <int Vectors>
 class VectorRankPick {
 public:
@@ -92,7 +95,7 @@ public:
         for (int v = 0; v < Vectors; ++v) {
             __m128i lanes;
             std::memcpy(&lanes, start.below + static_cast<std::ptrdiff_t>(16 * v), sizeof lanes);
-            below_[v] = _mm_add_epi8(lanes, bias);
+            held_[v] = _mm_add_epi8(lanes, bias);
         }
     }
 
@@ -100,12 +103,12 @@ public:
     // lanes, the last element's lane never among them: the label is one
     // past the first lane not below.
     CHIASM_ALWAYS_INLINE int take(int j) {
-        const __m128i rank = _mm_set1_epi8(static_cast<char>(j - 128));
-        const __m128i one = _mm_set1_epi8(1);
+        const __m128i rank = _mm_set1_epi8(static_cast<char>(j + taken_ - 128));
+        ++taken_;
         std::uint64_t below_mask = 0;
         for (int v = 0; v < Vectors; ++v) {
-            const __m128i below = _mm_cmplt_epi8(below_[v], rank);  // -1 where below j
-            below_[v] = _mm_sub_epi8(_mm_sub_epi8(below_[v], one), below);
+            const __m128i below = _mm_cmplt_epi8(held_[v], rank);  // -1 where below j
+            held_[v] = _mm_sub_epi8(held_[v], below);
             below_mask |=
                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(below)))
                 << (16 * v);
@@ -114,7 +117,8 @@ public:
     }
 
 private:
-    __m128i below_[Vectors];
+    __m128i held_[Vectors];
+    int taken_ = 0;
 };
 #endif
 
