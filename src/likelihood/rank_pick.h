@@ -7,8 +7,8 @@
 // library and its tests.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "likelihood/bit_counting.h"
