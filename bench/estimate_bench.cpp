@@ -1,6 +1,7 @@
 // Rearrangements per second of the estimate on named cases: the reference
 // search on one thread, the fast decision on one thread and on every core,
-// and the floor of drawing rearrangements and their tables with no search.
+// and the floor of drawing rearrangements and their tables with no search,
+// by rank and by the gap-closing reference draw.
 // Every count is checked against the reference on the same rearrangements,
 // and the program itself is run on each case for its peak memory and its
 // result line. Any difference fails the run.
@@ -104,7 +105,9 @@ Run best_of_three(const BenchCase& c, EstimateOptions options) {
     return best;
 }
 
-double draw_floor_rate(const BenchCase& c) {
+// Rearrangements per second of drawing them and building their tables, by
+// rank or (`by_gap`) by the gap-closing reference draw.
+double draw_floor_rate(const BenchCase& c, bool by_gap = false) {
     const Chiasm chiasm = build(c);
     const DrawPlan plan = make_draw_plan(chiasm);
     UniformGenerator generator;
@@ -113,7 +116,11 @@ double draw_floor_rate(const BenchCase& c) {
     unsigned checksum = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::int32_t t = 0; t < c.r; ++t) {
-        draw_rearrangement(*workspace, plan, generator);
+        if (by_gap) {
+            gap_closing_draw(*workspace, plan, generator);
+        } else {
+            draw_rearrangement(*workspace, plan, generator);
+        }
         build_count_table(*workspace);
         checksum += workspace->count[chiasm.s / 2][1];
     }
@@ -277,9 +284,9 @@ int main(int argc, char** argv) {
     const char* program = argc > 1 ? argv[1] : nullptr;
     const unsigned cores = std::thread::hardware_concurrency();
     std::printf("cores: %u\n", cores);
-    std::printf("%-9s %12s %12s %12s %12s %12s  %10s %10s %8s %8s %9s\n", "case", "reference/s",
-                "fast 1/s", "fast all/s", "floor/s", "advance/s", "fast/ref", "time/floor",
-                "time/adv", "all/1", "peak MiB");
+    std::printf("%-9s %12s %12s %12s %12s %12s %12s  %10s %10s %8s %8s %8s %9s\n", "case",
+                "reference/s", "fast 1/s", "fast all/s", "floor/s", "gap floor/s", "advance/s",
+                "fast/ref", "time/floor", "time/adv", "all/1", "floor/gap", "peak MiB");
     bool failed = false;
     for (const BenchCase& c : cases) {
         const bool referenced = c.reference_r > 0;
@@ -290,6 +297,8 @@ int main(int argc, char** argv) {
         const Run one = best_of_three(c, {SearchMethod::fast, 1});
         const Run all = best_of_three(c, {SearchMethod::fast, 0});
         const double floor = std::max({draw_floor_rate(c), draw_floor_rate(c), draw_floor_rate(c)});
+        const double gap_floor = std::max(
+            {draw_floor_rate(c, true), draw_floor_rate(c, true), draw_floor_rate(c, true)});
         const double advance =
             std::max({advance_floor_rate(c), advance_floor_rate(c), advance_floor_rate(c)});
         const bool same = one.rate > 0 && all.rate > 0 &&
@@ -305,18 +314,21 @@ int main(int argc, char** argv) {
             program_same = run.status == 0 &&
                            run.output.find(result_line(one.result.likelihood)) != std::string::npos;
         }
-        std::printf("%-9s %12.4g %12.0f %12.0f %12.0f %12.0f  %10.4g %10.2f %8.2f %8.2f %9.1f%s\n",
-                    c.name, referenced ? reference.rate : 0.0, one.rate, all.rate, floor, advance,
-                    referenced ? one.rate / reference.rate : 0.0, floor / one.rate,
-                    advance / one.rate, all.rate / one.rate, peak,
-                    same && program_same ? "" : "  DIFFERS");
+        std::printf(
+            "%-9s %12.4g %12.0f %12.0f %12.0f %12.0f %12.0f  %10.4g %10.2f %8.2f %8.2f %8.2f "
+            "%9.1f%s\n",
+            c.name, referenced ? reference.rate : 0.0, one.rate, all.rate, floor, gap_floor,
+            advance, referenced ? one.rate / reference.rate : 0.0, floor / one.rate,
+            advance / one.rate, all.rate / one.rate, floor / gap_floor, peak,
+            same && program_same ? "" : "  DIFFERS");
         std::fflush(stdout);
         failed = failed || !same || !program_same;
     }
     std::printf(
         "fast/ref: fast path on one thread against the reference (0: not run); "
         "time/floor: time of the fast path on one thread over the draw-only floor's; "
-        "time/adv: over only advancing the generator; all/1: every core against one.\n");
+        "time/adv: over only advancing the generator; all/1: every core against one; "
+        "floor/gap: the draw by rank's floor over the gap-closing reference draw's.\n");
     if (program != nullptr) {
         failed = !whole_process_case(program) || failed;
     }

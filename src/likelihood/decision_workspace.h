@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "likelihood/limits.h"
+#include "likelihood/rank_pick.h"
 
 namespace chiasm {
 
@@ -138,6 +139,8 @@ struct DrawPlan {
     std::uint8_t label[max_occurrences + 1]{};  // the label sequence, positions 1..s
     std::int32_t appearances[max_elements + 1]{};
     std::int32_t first_occurrence[max_elements + 2]{};
+    // The counts the rank pick starts each draw from.
+    RankLanes lanes{appearances, 0};
 };
 
 }  // namespace chiasm

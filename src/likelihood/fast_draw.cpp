@@ -1,10 +1,14 @@
-// The gap-closing draw of rearrange(), on bytes, with the indexes the fast
-// decision reads: each element's positions and its match mask against the
-// reversed rearrangement.
+// The draw of rearrange(), on bytes, with the indexes the fast decision
+// reads: each element's positions and its match mask against the reversed
+// rearrangement. Each label is picked by rank from the unplaced ones, with
+// the generator inlined; the gap-closing draw stays as the reference.
 #include "likelihood/fast_draw.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+
+#include "likelihood/rank_pick.h"
 
 namespace chiasm {
 
@@ -24,6 +28,49 @@ void index_labels(DecisionWorkspace& w) {
         w.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
 }
+
+// Draws labels s..1 with `Pick`, indexing each as it is placed: positions
+// are placed from the last, so each element's occurrences fill from the end
+// of its list.
+template <class Pick>
+CHIASM_ALWAYS_INLINE void ranked_draw(DecisionWorkspace& w, const DrawPlan& plan,
+                                      UniformGenerator& generator) {
+    start_uniform(generator);
+    GeneratorRun run(generator);
+    Pick pick(plan.lanes, plan.elements);
+    const int s = plan.s;
+    const auto place = [&](int a, float u) {
+        // Exact in double: a 24-bit value times an integer below 2^8.
+        const int j = static_cast<int>(1.0 + static_cast<double>(u) * a);
+        w.label[a] = static_cast<std::uint8_t>(pick.take(j));
+    };
+    int a = s;
+    for (; a >= generator_lanes; a -= generator_lanes) {
+        std::uint32_t states[generator_lanes];
+        run.next_states(states);
+        for (int k = 0; k < generator_lanes; ++k) {
+            place(a - k, run.draw(states[k]));
+        }
+    }
+    for (; a >= 1; --a) {
+        place(a, run.draw(run.next_state()));
+    }
+    run.store();
+    index_labels(w);
+}
+
+[[gnu::noinline]] void portable_draw(DecisionWorkspace& w, const DrawPlan& plan,
+                                     UniformGenerator& generator) {
+    ranked_draw<PortableRankPick>(w, plan, generator);
+}
+
+#if CHIASM_HAS_VECTOR_RANK_PICK
+template <int Vectors>
+[[gnu::noinline]] void vector_draw(DecisionWorkspace& w, const DrawPlan& plan,
+                                   UniformGenerator& generator) {
+    ranked_draw<VectorRankPick<Vectors>>(w, plan, generator);
+}
+#endif
 
 void set_counts(int s, int elements, const std::int32_t* appearances, std::int32_t* appearances_out,
                 std::int32_t* first_occurrence) {
@@ -49,6 +96,11 @@ DrawPlan make_draw_plan(const Chiasm& chiasm) {
     }
     set_counts(plan.s, plan.elements, chiasm.appearances.data(), plan.appearances,
                plan.first_occurrence);
+    // The rank pick relies on the label sequence being sorted.
+    for (int p = 2; p <= plan.s; ++p) {
+        assert(plan.label[p - 1] <= plan.label[p]);
+    }
+    plan.lanes = RankLanes(plan.appearances, plan.elements);
     return plan;
 }
 
@@ -60,6 +112,30 @@ void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan) {
 }
 
 void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator) {
+    assert(w.s == plan.s && w.elements == plan.elements);
+#if CHIASM_HAS_VECTOR_RANK_PICK
+    if (rank_pick() == RankPick::vector) {
+        // As few vectors of 16 elements as hold them all.
+        switch ((plan.elements + 15) / 16) {
+        case 1:
+            vector_draw<1>(w, plan, generator);
+            return;
+        case 2:
+            vector_draw<2>(w, plan, generator);
+            return;
+        case 3:
+            vector_draw<3>(w, plan, generator);
+            return;
+        default:
+            vector_draw<4>(w, plan, generator);
+            return;
+        }
+    }
+#endif
+    portable_draw(w, plan, generator);
+}
+
+void gap_closing_draw(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator) {
     assert(w.s == plan.s && w.elements == plan.elements);
     // Closing a gap is one short memmove on bytes.
     std::uint8_t unplaced[max_occurrences + 1];
@@ -75,13 +151,31 @@ void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGener
 }
 
 void build_count_table(DecisionWorkspace& w) {
-    std::memset(w.count[0], 0, DecisionWorkspace::row);
+    // The row stays in registers, 16 lanes a vector, one lane per element,
+    // and is stored whole: lowering one byte of the row just stored and
+    // copying it again waited for that store at every position.
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    constexpr int vectors = DecisionWorkspace::row / 16;
+    Lanes lane[vectors];
+    Lanes row[vectors];
+    std::uint8_t start[DecisionWorkspace::row] = {};
     for (int e = 1; e <= w.elements; ++e) {
-        w.count[0][e] = static_cast<std::uint8_t>(w.appearances[e]);
+        start[e] = static_cast<std::uint8_t>(w.appearances[e]);
     }
+    for (int v = 0; v < vectors; ++v) {
+        std::memcpy(&row[v], start + static_cast<std::ptrdiff_t>(16 * v), sizeof row[v]);
+        for (int k = 0; k < 16; ++k) {
+            lane[v][k] = static_cast<std::uint8_t>(16 * v + k);
+        }
+    }
+    std::memcpy(w.count[0], row, sizeof row);
     for (int c = 1; c <= w.s; ++c) {
-        std::memcpy(w.count[c], w.count[c - 1], DecisionWorkspace::row);
-        --w.count[c][w.label[c]];
+        const Lanes label = Lanes{} + w.label[c];
+        for (int v = 0; v < vectors; ++v) {
+            // -1 (all bits) in the lane of the label, 0 elsewhere.
+            row[v] += reinterpret_cast<Lanes>(lane[v] == label);
+        }
+        std::memcpy(w.count[c], row, sizeof row);
     }
 }
 

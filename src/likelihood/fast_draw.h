@@ -21,6 +21,11 @@ void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan);
 // needs it).
 void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator);
 
+// The reference for draw_rearrangement: the gap-closing draw of rearrange(),
+// one label after another, with the generator called for each. For tests
+// and benchmarks.
+void gap_closing_draw(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator);
+
 // Fills w.count for the rearrangement in the workspace.
 void build_count_table(DecisionWorkspace& w);
 

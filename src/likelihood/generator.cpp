@@ -15,11 +15,8 @@ constexpr std::int32_t modulus = generator_modulus;
 constexpr std::int32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr std::int32_t schrage_remainder = 2836;   // modulus mod multiplier
 constexpr int table_size = 32;
-constexpr int warm_up_steps = 40;                 // 8 discarded, 32 fill the table
-constexpr std::uint32_t slot_divisor = 67108864;  // 2^26 = 1 + (modulus - 1) div 32
-constexpr double scale = 0x1p-31;
-// One step below the largest single below 1, so that no value reaches 1.
-constexpr float ceiling = 0x1.fffffcp-1f;
+constexpr int warm_up_steps = 40;  // 8 discarded, 32 fill the table
+constexpr std::uint32_t slot_divisor = generator_slot_divisor;
 
 // 16807 x mod (2^31 - 1) for x in 1..2^31-2; neither product can overflow.
 std::int32_t congruential_step(std::int32_t x) {
@@ -45,14 +42,6 @@ void initialise(UniformGenerator& g) {
     g.output_word = g.shuffle_table[1];
 }
 
-float to_uniform(std::int32_t output_word) {
-    const double x = static_cast<double>(output_word) * scale;
-    if (x < static_cast<double>(ceiling)) {
-        return static_cast<float>(x);
-    }
-    return ceiling;
-}
-
 // One shuffled draw; `step` is the congruential step to use.
 template <std::int32_t (*step)(std::int32_t)>
 inline void shuffle_step(UniformGenerator& g) {
@@ -70,21 +59,11 @@ inline float uniform_draw(UniformGenerator& g) {
         initialise(g);
     }
     shuffle_step<step>(g);
-    return to_uniform(g.output_word);
+    return uniform_value(g.output_word);
 }
 
-// 16807^k mod (2^31 - 1) for k = 1..8: eight states ahead are computed side
-// by side from one, instead of one after another.
-constexpr int lanes = 8;
-constexpr std::array<std::uint32_t, lanes> jump_multipliers = [] {
-    std::array<std::uint32_t, lanes> powers{};
-    std::uint64_t power = 1;
-    for (int k = 0; k < lanes; ++k) {
-        power = power * multiplier % modulus;
-        powers[k] = static_cast<std::uint32_t>(power);
-    }
-    return powers;
-}();
+constexpr int lanes = generator_lanes;
+constexpr const std::array<std::uint32_t, lanes>& jump_multipliers = generator_jump_multipliers;
 
 }  // namespace
 

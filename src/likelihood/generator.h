@@ -59,4 +59,79 @@ inline std::int32_t fast_congruential_step(std::int32_t x) {
         static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(generator_multiplier)));
 }
 
+// 2^26 = 1 + (modulus - 1) div 32: an output word's slot of the table is
+// 1 + word / this.
+inline constexpr std::uint32_t generator_slot_divisor = 67108864;
+
+// The value a draw gives for the output word it takes from the table.
+inline float uniform_value(std::int32_t output_word) {
+    // One step below the largest single below 1, so that no value reaches 1.
+    constexpr float ceiling = 0x1.fffffcp-1f;
+    const double x = static_cast<double>(output_word) * 0x1p-31;
+    if (x < static_cast<double>(ceiling)) {
+        return static_cast<float>(x);
+    }
+    return ceiling;
+}
+
+// 16807^k mod (2^31 - 1) for k = 1..8: eight states ahead are computed side
+// by side from one, instead of one after another.
+inline constexpr int generator_lanes = 8;
+inline constexpr std::array<std::uint32_t, generator_lanes> generator_jump_multipliers = [] {
+    std::array<std::uint32_t, generator_lanes> powers{};
+    std::uint64_t power = 1;
+    for (int k = 0; k < generator_lanes; ++k) {
+        power = power * generator_multiplier % generator_modulus;
+        powers[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(power);
+    }
+    return powers;
+}();
+
+// A started generator's state in locals, for a run of draws inlined into
+// their caller: the table is the generator's own, the words are held here
+// until store() puts them back.
+class GeneratorRun {
+public:
+    // The generator must be started (start_uniform).
+    explicit GeneratorRun(UniformGenerator& generator)
+        : generator_(generator),
+          seed_(static_cast<std::uint32_t>(generator.seed_word)),
+          output_(generator.output_word) {}
+
+    // The next eight states of the congruential step, side by side.
+    void next_states(std::uint32_t* states) {
+        for (int k = 0; k < generator_lanes; ++k) {
+            states[k] =
+                multiply_mod(seed_, generator_jump_multipliers[static_cast<std::size_t>(k)]);
+        }
+        seed_ = states[generator_lanes - 1];
+    }
+
+    // The next state alone.
+    std::uint32_t next_state() {
+        seed_ = multiply_mod(seed_, static_cast<std::uint32_t>(generator_multiplier));
+        return seed_;
+    }
+
+    // One draw whose congruential state is `state` (from next_states or
+    // next_state, in order): the value fast_next_uniform would give.
+    float draw(std::uint32_t state) {
+        // The output word is positive, so this is its division by 2^26.
+        const std::uint32_t slot = 1 + static_cast<std::uint32_t>(output_) / generator_slot_divisor;
+        output_ = generator_.shuffle_table[slot];
+        generator_.shuffle_table[slot] = static_cast<std::int32_t>(state);
+        return uniform_value(output_);
+    }
+
+    void store() const {
+        generator_.seed_word = static_cast<std::int32_t>(seed_);
+        generator_.output_word = output_;
+    }
+
+private:
+    UniformGenerator& generator_;
+    std::uint32_t seed_;
+    std::int32_t output_;
+};
+
 }  // namespace chiasm
