@@ -40,7 +40,7 @@ __extension__ using Wide = unsigned __int128;
 constexpr std::size_t subtrees_per_thread = 256;
 // A prefix is decided alone only with this many positions still to fill:
 // nearer the leaves that costs about what it can save.
-constexpr int whole_remaining = 4;
+constexpr int whole_remaining = 3;
 // The progress is told at least this often, and a stop heard as soon.
 constexpr auto progress_interval = std::chrono::milliseconds(50);
 // Nodes visited between two looks at the stop flag (and, on the calling
@@ -274,9 +274,8 @@ private:
             settle(k, false);
             return;
         }
-        // Without reuse a structure of the prefix stays in every completion.
-        if (!plan_.reuse && plan_.s - k >= whole_remaining &&
-            nesting_.column[k][1] >= plan_.target && prefix_reaches(k)) {
+        // Without reuse the depth never falls as positions are added.
+        if (!plan_.reuse && plan_.s - k >= whole_remaining && must_reach(k)) {
             settle(k, true);
             return;
         }
@@ -344,20 +343,51 @@ private:
         reached_ = settled_ = 0;
     }
 
-    // Whether the filled positions 1..k alone hold a nesting of the target.
-    bool prefix_reaches(int k) {
+    // Whether every completion of the prefix 1..k reaches the target (d = 0):
+    // the prefix alone holds it; or an element with occurrences still to
+    // place has one before a nesting of one level less of other elements,
+    // so that any of those to come closes the outermost level round it.
+    bool must_reach(int k) {
+        if (nesting_.column[k][1] >= plan_.target && holds(1, k, 0, plan_.target)) {
+            return true;
+        }
+        int around = 0;
+        int first = k + 1;
+        for (int e = 1; e <= plan_.elements; ++e) {
+            const auto ei = static_cast<std::size_t>(e);
+            if (used_[ei] != 0 && w_.count[k][e] != 0 &&
+                w_.occurrence[w_.first_occurrence[e]] < first) {
+                first = w_.occurrence[w_.first_occurrence[e]];
+                around = e;
+            }
+        }
+        if (around == 0) {
+            return false;
+        }
+        return plan_.target == 1 || (nesting_.column[k][first + 1] >= plan_.target - 1 &&
+                                     holds(first + 1, k, around, plan_.target - 1));
+    }
+
+    // Whether positions lo..hi, without element `without` (0: none), hold
+    // `levels` nested levels of distinct elements.
+    bool holds(int lo, int hi, int without, int levels) {
         LabelSequence labels;
         Appearances counts{};
-        for (int p = 1; p <= k; ++p) {
-            labels.label[static_cast<std::size_t>(p)] = w_.label[p];
+        int length = 0;
+        for (int p = lo; p <= hi; ++p) {
+            const int e = w_.label[p];
+            if (e != without) {
+                labels.label[static_cast<std::size_t>(++length)] = e;
+                ++counts[static_cast<std::size_t>(e)];
+            }
         }
-        for (int e = 1; e <= plan_.elements; ++e) {
-            counts[static_cast<std::size_t>(e)] = used_[static_cast<std::size_t>(e)];
+        if (length < 2 * levels) {
+            return false;
         }
-        // The prefix is a sequence of its own, each element as often as it
-        // occurs there.
-        load_rearrangement(prefix_, labels, counts, k, plan_.elements);
-        return reaches_target(prefix_, plan_.target, false);
+        // The positions are a sequence of their own, each element as often
+        // as it occurs there.
+        load_rearrangement(prefix_, labels, counts, length, plan_.elements);
+        return reaches_target(prefix_, levels, false);
     }
 
     SharedCount& shared_;
