@@ -106,17 +106,18 @@ int main(int argc, char** argv) {
         const ExactLikelihood exact = count_reordering_likelihood(chiasm, &clock, options);
         const double seconds = clock.seconds();
         if (exact.status == ExactStatus::done) {
-            std::printf("| %s | %d | %llu / %llu | %.6g | %.4f | %ld |\n", c.name, chiasm.s,
-                        static_cast<unsigned long long>(exact.reached),
-                        static_cast<unsigned long long>(exact.arrangements),
-                        static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements),
-                        seconds, peak_rss_kib());
+            std::printf(
+                "| %s | %d | %llu / %llu | %.6g | %.4f | %ld |\n", c.name, chiasm.s,
+                static_cast<unsigned long long>(exact.reached),
+                static_cast<unsigned long long>(exact.arrangements),
+                static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements),
+                seconds, peak_rss_kib());
         } else if (exact.status == ExactStatus::cancelled) {
             const double share = clock.share();
-            std::printf("| %s | %d | stopped, %.3g of %.4g settled | - | > %.0f (about %.3g) | %ld |\n",
-                        c.name, chiasm.s, share,
-                        distinct_arrangements(chiasm).approximate, seconds,
-                        share > 0 ? seconds / share : 1e300, peak_rss_kib());
+            std::printf(
+                "| %s | %d | stopped, %.3g of %.4g settled | - | > %.0f (about %.3g) | %ld |\n",
+                c.name, chiasm.s, share, distinct_arrangements(chiasm).approximate, seconds,
+                share > 0 ? seconds / share : 1e300, peak_rss_kib());
         } else {
             std::printf("| %s | %d | not counted (status %d) | - | - | %ld |\n", c.name, chiasm.s,
                         static_cast<int>(exact.status), peak_rss_kib());

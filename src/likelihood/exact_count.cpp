@@ -5,8 +5,9 @@
 // bound) settles all its completions as not reaching it; without reuse the
 // depth of a prefix never falls as it grows, so a prefix that already
 // reaches the target settles all of them as reaching it. What the decision
-// reads of an arrangement is kept up as each position is placed. The work is split into subtrees of a short common prefix, taken by
-// the calling thread and the helpers of a pool job, one thread per CPU.
+// reads of an arrangement is kept up as each position is placed. The work is split into subtrees of
+// a short common prefix, taken by the calling thread and the helpers of a pool job, one thread per
+// CPU.
 #include "likelihood/exact_count.h"
 
 #include <algorithm>
@@ -228,12 +229,17 @@ struct CountWorkspace {
 class Counter {
 public:
     Counter(SharedCount& shared, CountWorkspace& workspace, Watch* watch)
-        : shared_(shared), plan_(shared.plan), w_(workspace.leaf), prefix_(workspace.prefix),
-          nesting_(workspace.nesting), watch_(watch) {
+        : shared_(shared),
+          plan_(shared.plan),
+          w_(workspace.leaf),
+          prefix_(workspace.prefix),
+          nesting_(workspace.nesting),
+          watch_(watch) {
         prepare_workspace(w_, plan_.draw);
         std::memset(w_.count[0], 0, DecisionWorkspace::row);
         for (int e = 1; e <= plan_.elements; ++e) {
-            w_.count[0][e] = static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
+            w_.count[0][e] =
+                static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
         }
         extend_nesting(nesting_, w_.label, 0);
     }
@@ -494,7 +500,8 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    if (const std::optional<std::uint64_t> exact = completions(0, root(plan).left.data(), {}, plan)) {
+    if (const std::optional<std::uint64_t> exact =
+            completions(0, root(plan).left.data(), {}, plan)) {
         count.fits = true;
         count.exact = *exact;
         count.approximate = static_cast<double>(*exact);

@@ -62,8 +62,8 @@ int completion_bound(const PrefixNesting& nesting, const std::uint8_t* label, in
     } else {
         // Elements begun with two left may stand wholly after instead of
         // crossing, so the levels are at most the distinct elements usable.
-        best = std::max(best, crossed + std::min(crossing - crossed + whole_after,
-                                                 (rest - crossed) / 2));
+        best = std::max(best,
+                        crossed + std::min(crossing - crossed + whole_after, (rest - crossed) / 2));
     }
     return best;
 }

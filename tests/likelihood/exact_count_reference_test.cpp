@@ -67,17 +67,16 @@ private:
     void place(int p) {
         if (p > chiasm_.s) {
             load_rearrangement(*workspace_, x_, appearances_, chiasm_.s, chiasm_.elements);
-            reached += reaches_target(*workspace_, chiasm_.target_levels, chiasm_.reuse_elements)
-                           ? 1
-                           : 0;
+            reached +=
+                reaches_target(*workspace_, chiasm_.target_levels, chiasm_.reuse_elements) ? 1 : 0;
             ++arrangements;
             return;
         }
         for (int e = 1; e <= chiasm_.elements; ++e) {
             const auto ei = static_cast<std::size_t>(e);
             const bool unbegun = left_[ei] == appearances_[ei];
-            if (left_[ei] == 0 || (unbegun && same_below_[ei] &&
-                                   left_[ei - 1] == appearances_[ei - 1])) {
+            if (left_[ei] == 0 ||
+                (unbegun && same_below_[ei] && left_[ei - 1] == appearances_[ei - 1])) {
                 continue;
             }
             x_.label[static_cast<std::size_t>(p)] = e;
@@ -110,10 +109,10 @@ void expect_as_reference(const Shape& shape) {
 // Shapes the pruning settles in many ways: simple chiasms, long prefixes
 // that reach, targets no arrangement reaches, one element of many.
 const Shape chosen[] = {
-    {{2, 2, 2, 2, 2, 2}, {}, 0},     {{2, 2, 2, 2}, {2, 2}, 0},  {{3, 3, 4}, {2}, 0},
-    {{2, 3}, {2, 2, 3}, 0},          {{5, 2}, {2, 2}, 0},        {{2, 2, 2}, {6}, 0},
-    {{2, 2, 4, 4}, {}, 2},           {{4, 4}, {2, 2}, 2},        {{3, 3}, {2, 2, 2}, 3},
-    {{2, 2, 2, 2, 2}, {3}, 1},       {{6, 6}, {}, 4},            {{2}, {2, 2, 2, 2, 2}, 0},
+    {{2, 2, 2, 2, 2, 2}, {}, 0}, {{2, 2, 2, 2}, {2, 2}, 0}, {{3, 3, 4}, {2}, 0},
+    {{2, 3}, {2, 2, 3}, 0},      {{5, 2}, {2, 2}, 0},       {{2, 2, 2}, {6}, 0},
+    {{2, 2, 4, 4}, {}, 2},       {{4, 4}, {2, 2}, 2},       {{3, 3}, {2, 2, 2}, 3},
+    {{2, 2, 2, 2, 2}, {3}, 1},   {{6, 6}, {}, 4},           {{2}, {2, 2, 2, 2, 2}, 0},
 };
 
 TEST(ExactCountReference, ChosenShapes) {
@@ -145,8 +144,8 @@ TEST(ExactCountReference, RandomShapes) {
             shape.d = std::uniform_int_distribution<int>(1, plain.pair_capacity - n)(random);
         }
         ++tried;
-        SCOPED_TRACE(::testing::Message() << "random shape " << tried << ", s " << s << ", d "
-                                          << shape.d);
+        SCOPED_TRACE(::testing::Message()
+                     << "random shape " << tried << ", s " << s << ", d " << shape.d);
         expect_as_reference(shape);
     }
 }
@@ -167,7 +166,8 @@ TEST(ExactCountReference, SameFractionForTheSameCountsAndTarget) {
         EXPECT_EQ(exact.reached, first.reached);
         EXPECT_EQ(exact.arrangements, first.arrangements);
     }
-    const ExactLikelihood fewer = count_reordering_likelihood(make({{2, 3}, {3, 2, 2}, 0}), nullptr);
+    const ExactLikelihood fewer =
+        count_reordering_likelihood(make({{2, 3}, {3, 2, 2}, 0}), nullptr);
     EXPECT_EQ(fewer.arrangements, first.arrangements);
     EXPECT_GT(fewer.reached, first.reached);  // a target of 2 levels, not 3
     // With reuse the same holds for the same n + d.
