@@ -1,10 +1,13 @@
 // The exact count. Arrangements are enumerated position by position in a
 // canonical form: among elements of equal count, the one with the lower
 // label always appears first, so each class of relabellings is visited
-// once. Without reuse the depth of a prefix never falls as it grows, so a
-// prefix that already reaches the target settles all its completions at
-// once. The work is split into subtrees of a short common prefix, taken by
-// the calling thread and the helpers of a pool job, one thread per CPU.
+// once. A prefix that no completion can bring to the target (the prefix
+// bound) settles all its completions as not reaching it; without reuse the
+// depth of a prefix never falls as it grows, so a prefix that already
+// reaches the target settles all of them as reaching it. What the decision
+// reads of an arrangement is kept up as each position is placed. The work is split into subtrees of
+// a short common prefix, taken by the calling thread and the helpers of a pool job, one thread per
+// CPU.
 #include "likelihood/exact_count.h"
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "likelihood/decision_workspace.h"
 #include "likelihood/fast_decision.h"
 #include "likelihood/fast_draw.h"
+#include "likelihood/prefix_bound.h"
 #include "likelihood/storage.h"
 #include "runtime/usable_cpus.h"
 #include "runtime/worker_pool.h"
@@ -35,9 +39,9 @@ __extension__ using Wide = unsigned __int128;
 
 // Enough subtrees per thread that the last ones end together.
 constexpr std::size_t subtrees_per_thread = 256;
-// A prefix is checked only with this many positions still to fill: nearer
-// the leaves a check costs about what it can save.
-constexpr int prune_remaining = 4;
+// A prefix is decided alone only with this many positions still to fill:
+// nearer the leaves that costs about what it can save.
+constexpr int whole_remaining = 3;
 // The progress is told at least this often, and a stop heard as soon.
 constexpr auto progress_interval = std::chrono::milliseconds(50);
 // Nodes visited between two looks at the stop flag (and, on the calling
@@ -107,11 +111,13 @@ std::optional<Wide> binomial(int n, int k) {
 
 // The canonical completions of a node: the arrangements of what is left,
 // over the relabellings of the labels not yet begun.
-std::optional<std::uint64_t> completions(const Node& node, const CountPlan& plan) {
+std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of,
+                                         const std::array<std::uint8_t, max_elements + 1>& started,
+                                         const CountPlan& plan) {
     Wide value = 1;
-    int free = plan.s - node.length;
+    int free = plan.s - length;
     for (int e = 1; e <= plan.elements; ++e) {
-        const int left = node.left[static_cast<std::size_t>(e)];
+        const int left = left_of[e];
         const std::optional<Wide> choose = binomial(free, left);
         if (!choose || (*choose != 0 && value > ~Wide{0} / *choose)) {
             return std::nullopt;
@@ -120,8 +126,8 @@ std::optional<std::uint64_t> completions(const Node& node, const CountPlan& plan
         free -= left;
     }
     for (int c = 0; c < plan.classes; ++c) {
-        const int unstarted = plan.class_size[static_cast<std::size_t>(c)] -
-                              node.started[static_cast<std::size_t>(c)];
+        const int unstarted =
+            plan.class_size[static_cast<std::size_t>(c)] - started[static_cast<std::size_t>(c)];
         for (int i = 2; i <= unstarted; ++i) {
             value /= static_cast<Wide>(i);  // exact: the relabellings act freely
         }
@@ -208,42 +214,122 @@ private:
     std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
 };
 
-// One thread's counting: its two workspaces, its sums not yet added to the
+// One thread's working storage: the arrangement being built, kept indexed
+// for the decision as each position is placed (labels, occurrence lists,
+// match masks and count rows: row k is what is left after position k), the
+// nesting of its prefixes, and a workspace for a prefix decided alone.
+struct CountWorkspace {
+    DecisionWorkspace leaf;
+    DecisionWorkspace prefix;
+    PrefixNesting nesting;
+};
+
+// One thread's counting: its workspace, its sums not yet added to the
 // shared ones, and, on the calling thread, the watch.
 class Counter {
 public:
-    Counter(SharedCount& shared, DecisionWorkspace& leaf, DecisionWorkspace& prefix, Watch* watch)
-        : shared_(shared), plan_(shared.plan), leaf_(leaf), prefix_(prefix), watch_(watch) {
-        prepare_workspace(leaf_, plan_.draw);
+    Counter(SharedCount& shared, CountWorkspace& workspace, Watch* watch)
+        : shared_(shared),
+          plan_(shared.plan),
+          w_(workspace.leaf),
+          prefix_(workspace.prefix),
+          nesting_(workspace.nesting),
+          watch_(watch) {
+        prepare_workspace(w_, plan_.draw);
+        std::memset(w_.count[0], 0, DecisionWorkspace::row);
+        for (int e = 1; e <= plan_.elements; ++e) {
+            w_.count[0][e] =
+                static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
+        }
+        extend_nesting(nesting_, w_.label, 0);
     }
 
     void count_subtree(const Node& node) {
-        if (!stopped_) {
-            count(node);
-            add_to_shared();
+        if (stopped_) {
+            return;
         }
+        // The subtree's prefix placed afresh: what the last one left is
+        // overwritten, but for the match masks.
+        for (int e = 1; e <= plan_.elements; ++e) {
+            std::memset(w_.match[e], 0, sizeof w_.match[e]);
+            used_[static_cast<std::size_t>(e)] = 0;
+        }
+        for (int p = 1; p <= node.length; ++p) {
+            place(p, node.label[static_cast<std::size_t>(p)]);
+        }
+        started_ = node.started;
+        count(node.length);
+        add_to_shared();
     }
 
 private:
-    void count(const Node& node) {
+    // Positions 1..k are placed.
+    void count(int k) {
         if (stopped_ || (++visits_ % nodes_between_looks == 0 && !go_on())) {
             return;
         }
-        if (node.length == plan_.s) {
-            load_labels(leaf_, node.label.data());
-            reached_ += reaches_target(leaf_, plan_.target, plan_.reuse) ? 1 : 0;
+        if (k == plan_.s) {
+            const bool reached = nesting_.column[k][1] >= plan_.target &&
+                                 indexed_reaches_target(w_, plan_.target, plan_.reuse);
+            reached_ += reached ? 1 : 0;
             ++settled_;
             return;
         }
-        if (!plan_.reuse && plan_.s - node.length >= prune_remaining &&
-            node.length >= 2 * plan_.target && prefix_reaches(node)) {
-            if (const std::optional<std::uint64_t> whole = completions(node, plan_)) {
-                reached_ += *whole;
-                settled_ += *whole;
-                return;
+        if (completion_bound(nesting_, w_.label, k, plan_.s, w_.count[k], plan_.elements,
+                             plan_.reuse) < plan_.target) {
+            settle(k, false);
+            return;
+        }
+        // Without reuse the depth never falls as positions are added.
+        if (!plan_.reuse && plan_.s - k >= whole_remaining && must_reach(k)) {
+            settle(k, true);
+            return;
+        }
+        for (int c = 0; c < plan_.classes; ++c) {
+            const auto ci = static_cast<std::size_t>(c);
+            const int first = plan_.class_first[ci];
+            const int begun = started_[ci];
+            const int last = first + begun - (begun < plan_.class_size[ci] ? 0 : 1);
+            for (int e = first; e <= last; ++e) {
+                if (w_.count[k][e] == 0) {
+                    continue;
+                }
+                if (e == first + begun) {
+                    ++started_[ci];
+                }
+                place(k + 1, e);
+                count(k + 1);
+                unplace(k + 1, e);
+                started_[ci] = static_cast<std::uint8_t>(begun);
             }
         }
-        for_each_child(node, plan_, [this](const Node& child) { count(child); });
+    }
+
+    void place(int k, int e) {
+        const auto ei = static_cast<std::size_t>(e);
+        w_.label[k] = static_cast<std::uint8_t>(e);
+        w_.occurrence[w_.first_occurrence[e] + used_[ei]] = static_cast<std::uint8_t>(k);
+        ++used_[ei];
+        std::memcpy(w_.count[k], w_.count[k - 1], DecisionWorkspace::row);
+        --w_.count[k][e];
+        const int bit = plan_.s - k;  // the reverse, read from bit 0
+        w_.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
+        extend_nesting(nesting_, w_.label, k);
+    }
+
+    void unplace(int k, int e) {
+        --used_[static_cast<std::size_t>(e)];
+        const int bit = plan_.s - k;
+        w_.match[e][bit / 64] &= ~(std::uint64_t{1} << (bit % 64));
+    }
+
+    // Every completion of the prefix 1..k settled at once.
+    void settle(int k, bool reached) {
+        const std::optional<std::uint64_t> whole = completions(k, w_.count[k], started_, plan_);
+        // Within the whole count, which fits.
+        assert(whole.has_value());
+        settled_ += *whole;
+        reached_ += reached ? *whole : 0;
     }
 
     // A subtree may take long: its counts so far are shared, and the count
@@ -263,28 +349,61 @@ private:
         reached_ = settled_ = 0;
     }
 
-    // Whether the filled positions alone hold a nesting of the target.
-    bool prefix_reaches(const Node& node) {
+    // Whether every completion of the prefix 1..k reaches the target (d = 0):
+    // the prefix alone holds it; or an element with occurrences still to
+    // place has one before a nesting of one level less of other elements,
+    // so that any of those to come closes the outermost level round it.
+    bool must_reach(int k) {
+        if (nesting_.column[k][1] >= plan_.target && holds(1, k, 0, plan_.target)) {
+            return true;
+        }
+        int around = 0;
+        int first = k + 1;
+        for (int e = 1; e <= plan_.elements; ++e) {
+            const auto ei = static_cast<std::size_t>(e);
+            if (used_[ei] != 0 && w_.count[k][e] != 0 &&
+                w_.occurrence[w_.first_occurrence[e]] < first) {
+                first = w_.occurrence[w_.first_occurrence[e]];
+                around = e;
+            }
+        }
+        if (around == 0) {
+            return false;
+        }
+        return plan_.target == 1 || (nesting_.column[k][first + 1] >= plan_.target - 1 &&
+                                     holds(first + 1, k, around, plan_.target - 1));
+    }
+
+    // Whether positions lo..hi, without element `without` (0: none), hold
+    // `levels` nested levels of distinct elements.
+    bool holds(int lo, int hi, int without, int levels) {
         LabelSequence labels;
         Appearances counts{};
-        for (int p = 1; p <= node.length; ++p) {
-            labels.label[static_cast<std::size_t>(p)] = node.label[static_cast<std::size_t>(p)];
+        int length = 0;
+        for (int p = lo; p <= hi; ++p) {
+            const int e = w_.label[p];
+            if (e != without) {
+                labels.label[static_cast<std::size_t>(++length)] = e;
+                ++counts[static_cast<std::size_t>(e)];
+            }
         }
-        for (int e = 1; e <= plan_.elements; ++e) {
-            counts[static_cast<std::size_t>(e)] = plan_.appearances[static_cast<std::size_t>(e)] -
-                                                  node.left[static_cast<std::size_t>(e)];
+        if (length < 2 * levels) {
+            return false;
         }
-        // The prefix is a sequence of its own, each element as often as it
-        // occurs there.
-        load_rearrangement(prefix_, labels, counts, node.length, plan_.elements);
-        return reaches_target(prefix_, plan_.target, false);
+        // The positions are a sequence of their own, each element as often
+        // as it occurs there.
+        load_rearrangement(prefix_, labels, counts, length, plan_.elements);
+        return reaches_target(prefix_, levels, false);
     }
 
     SharedCount& shared_;
     const CountPlan& plan_;
-    DecisionWorkspace& leaf_;
+    DecisionWorkspace& w_;
     DecisionWorkspace& prefix_;
+    PrefixNesting& nesting_;
     Watch* watch_;
+    std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
+    std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
     std::uint64_t reached_ = 0;
     std::uint64_t settled_ = 0;
     std::uint64_t visits_ = 0;
@@ -328,10 +447,9 @@ public:
         if (shared_.next.load() >= shared_.subtrees.size()) {
             return;  // joined too late to take any
         }
-        const Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
-        const Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
-        if (leaf && prefix) {
-            Counter counter(shared_, *leaf, *prefix, nullptr);
+        const Storage<CountWorkspace> workspace = make_storage<CountWorkspace>();
+        if (workspace) {
+            Counter counter(shared_, *workspace, nullptr);
             count_subtrees(shared_, counter);
         }
     }
@@ -382,7 +500,8 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    if (const std::optional<std::uint64_t> exact = completions(root(plan), plan)) {
+    if (const std::optional<std::uint64_t> exact =
+            completions(0, root(plan).left.data(), {}, plan)) {
         count.fits = true;
         count.exact = *exact;
         count.approximate = static_cast<double>(*exact);
@@ -407,9 +526,8 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
     // The calling thread counts too, and tells the progress: with one
     // thread no job is opened, so the count also runs where no thread can
     // start (the WebAssembly build).
-    const Storage<DecisionWorkspace> leaf = make_storage<DecisionWorkspace>();
-    const Storage<DecisionWorkspace> prefix = make_storage<DecisionWorkspace>();
-    if (!leaf || !prefix) {
+    const Storage<CountWorkspace> workspace = make_storage<CountWorkspace>();
+    if (!workspace) {
         result.status = ExactStatus::out_of_memory;
         return result;
     }
@@ -432,7 +550,7 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
             ~StopOnLeaving() { stop.store(true); }
         } const stopping{shared.stop};
         Watch watch(progress, result.arrangements);
-        Counter counter(shared, *leaf, *prefix, &watch);
+        Counter counter(shared, *workspace, &watch);
         count_subtrees(shared, counter);
         wait_for_subtrees(shared, watch);
         open.close();

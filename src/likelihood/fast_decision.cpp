@@ -33,11 +33,24 @@ void new_memo_stamp(DecisionWorkspace& w) {
     }
 }
 
+// Readies the searches for the rearrangement in the workspace, its count
+// table filled.
+void begin_indexed_search(DecisionWorkspace& w) {
+    forget_window_pairs(w);
+    new_memo_stamp(w);
+}
+
 // Readies the searches for the rearrangement in the workspace.
 void begin_search(DecisionWorkspace& w) {
     build_count_table(w);
-    forget_window_pairs(w);
-    new_memo_stamp(w);
+    begin_indexed_search(w);
+}
+
+bool search_reaches(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
+    if (reuse_elements) {
+        return stepwise_best(w, target_levels) >= target_levels;
+    }
+    return distinct_nesting_reaches(w, target_levels);
 }
 
 }  // namespace
@@ -48,10 +61,14 @@ bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements
         return false;
     }
     begin_search(w);
-    if (reuse_elements) {
-        return stepwise_best(w, target_levels) >= target_levels;
-    }
-    return distinct_nesting_reaches(w, target_levels);
+    return search_reaches(w, target_levels, reuse_elements);
+}
+
+bool indexed_reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
+    assert(target_levels >= 1);
+    assert(nested_pair_bound(w, 1, w.s) >= target_levels);
+    begin_indexed_search(w);
+    return search_reaches(w, target_levels, reuse_elements);
 }
 
 int fast_deepest_level(DecisionWorkspace& w, int search_depth, bool reuse_elements) {

@@ -14,6 +14,12 @@ namespace chiasm {
 // has its answer before the depth limit could stop it.
 bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements);
 
+// The same answer, for a caller that filled the count table with the
+// labels, occurrence lists and match masks, and knows that the nested
+// pairs of the whole rearrangement reach the target: the exact count
+// keeps all of them as it places each position.
+bool indexed_reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements);
+
 // What deepest_level returns on the rearrangement in the workspace, with
 // search depth q (n + m without reuse, s div 2 with it).
 int fast_deepest_level(DecisionWorkspace& w, int search_depth, bool reuse_elements);

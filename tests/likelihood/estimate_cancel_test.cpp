@@ -125,20 +125,18 @@ TEST(EstimateCancel, TheReferenceStopsInsideTheSearchOfOneRearrangement) {
     EXPECT_FALSE(estimate.has_histogram);
 }
 
-// Thirty elements of two: 29!! = 6.2 * 10^15 arrangements, hours of
-// counting on any machine, and a subtree of them far longer than 0.1 s.
-Chiasm fifteen_pairs() {
-    Appearances appearances{};
-    for (int e = 1; e <= 15; ++e) {
-        appearances[static_cast<std::size_t>(e)] = 2;
-    }
+// 2 3 2 3 2 2 2 2 / 3 3: 4.3 * 10^14 arrangements, half a day of counting
+// even with the prefixes given up, and a subtree of them far longer than
+// 0.1 s. (A simple chiasm, however long, is settled in milliseconds.)
+Chiasm long_count() {
+    const Appearances appearances{0, 2, 3, 2, 3, 2, 2, 2, 2, 3, 3};
     Chiasm chiasm;
-    EXPECT_TRUE(build_chiasm(15, 0, appearances, chiasm));
+    EXPECT_TRUE(build_chiasm(8, 2, appearances, chiasm));
     return chiasm;
 }
 
 TEST(ExactCancel, StopsEveryCountingThread) {
-    const Chiasm chiasm = fifteen_pairs();
+    const Chiasm chiasm = long_count();
     for (const int threads : {1, 4}) {
         for (const std::uint64_t stop_at : {1, 3}) {
             RecordingProgress progress(stop_at);
@@ -167,7 +165,7 @@ public:
 };
 
 TEST(ExactCancel, LeftByAThrowFromTheProgress) {
-    const Chiasm chiasm = fifteen_pairs();
+    const Chiasm chiasm = long_count();
     ThrowingProgress progress;
     EXPECT_THROW(count_reordering_likelihood(chiasm, &progress, {4}), ThrowingProgress::Ended);
 }
