@@ -10,11 +10,9 @@
 #include "likelihood/reuse_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 
-#include "likelihood/bit_counting.h"
 #include "likelihood/rearrangement.h"
 #include "likelihood/window_elements.h"
 
@@ -44,20 +42,15 @@ CHIASM_ALWAYS_INLINE int reached(DecisionWorkspace& w, int a, int p, int beta) {
 }
 
 // `beta` is the best level less the levels above this one, `tau` the target
-// less those levels. Returns the new relative best level, at least `tau`
-// once the target is reached. Each level keeps its count of available
-// elements (those with two occurrences in a..b, no element ever in use with
-// reuse on), all read at once off two count rows, and updates it as its
-// left position moves, so a step costs a few operations.
-template <class Way>
-CHIASM_ALWAYS_INLINE int explore_body(DecisionWorkspace& w, int a, int b, int beta, int tau) {
-    // A level that gives up at once is answered from two count rows, which
-    // stay in the nearest cache, before the memo is looked at: its entries
-    // are where the search waits for memory, and those levels are most.
-    int available = std::popcount(elements_twice_in(w, a, b));
-    if (available <= beta) {
-        return beta;
-    }
+// less those levels, `available` the elements with two occurrences in a..b
+// (no element is ever in use with reuse on), more than `beta`. Returns the
+// new relative best level, at least `tau` once the target is reached. Each
+// level updates its count of available elements as its left position
+// moves, so a step costs a few operations; the caller counts them first,
+// all at once off two count rows, since most levels below give up at once
+// and are then answered without a call or a look at the memo, whose
+// entries are where the search waits for memory.
+int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau, int available) {
     const std::uint32_t key = step_key(a, b, beta, tau);
     DecisionWorkspace::StepMemo& seen = w.memo[step_slot(key)];
     const auto stamp = static_cast<std::uint16_t>(w.memo_stamp);
@@ -77,10 +70,9 @@ CHIASM_ALWAYS_INLINE int explore_body(DecisionWorkspace& w, int a, int b, int be
             if (beta >= tau) {
                 return reached(w, a, p, beta);
             }
-            // Most levels below give up at once, which two count rows
-            // tell without the call.
-            if (std::popcount(elements_twice_in(w, a + 1, p - 1)) > beta - 1) {
-                beta = Way::explore(w, a + 1, p - 1, beta - 1, tau - 1) + 1;
+            const int below = elements_twice_count(w, a + 1, p - 1);
+            if (below > beta - 1) {
+                beta = explore_with_reuse(w, a + 1, p - 1, beta - 1, tau - 1, below) + 1;
             }
             if (beta >= tau) {
                 return reached(w, a, p, beta);
@@ -96,28 +88,12 @@ CHIASM_ALWAYS_INLINE int explore_body(DecisionWorkspace& w, int a, int b, int be
     return beta;
 }
 
-// The search compiled for the bit count instruction and without, as the
-// distinct search is.
-struct Portable {
-    static int explore(DecisionWorkspace& w, int a, int b, int beta, int tau) {
-        return explore_body<Portable>(w, a, b, beta, tau);
-    }
-};
-
-struct Counting {
-    CHIASM_BIT_COUNT_INSTRUCTION static int explore(DecisionWorkspace& w, int a, int b, int beta,
-                                                    int tau) {
-        return explore_body<Counting>(w, a, b, beta, tau);
-    }
-};
-
 }  // namespace
 
 int stepwise_best(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= max_levels);
-    static_assert(max_levels < 256, "relative levels fit the memo's 8-bit fields");
-    return bit_counting() == BitCounting::instruction ? Counting::explore(w, 1, w.s, 0, target)
-                                                      : Portable::explore(w, 1, w.s, 0, target);
+    const int available = elements_twice_count(w, 1, w.s);
+    return available > 0 ? explore_with_reuse(w, 1, w.s, 0, target, available) : 0;
 }
 
 }  // namespace chiasm
