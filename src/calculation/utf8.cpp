@@ -55,6 +55,21 @@ std::size_t first_invalid_utf8(std::string_view text) {
     return at;
 }
 
+std::size_t code_point_at(std::string_view text, std::size_t at, char32_t& code) {
+    const std::size_t length = at < text.size() ? sequence_length(text, at) : 0;
+    if (length == 0) {
+        return 0;
+    }
+    // The lead byte's payload bits, then six from each continuation byte.
+    constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(text[at]) & lead_mask[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        value = (value << 6U) | (static_cast<unsigned char>(text[at + i]) & 0x3FU);
+    }
+    code = value;
+    return length;
+}
+
 std::string escape_controls(std::string_view text) {
     std::string out;
     std::size_t at = 0;

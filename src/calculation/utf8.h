@@ -13,6 +13,10 @@ namespace chiasm::text {
 // text.size() when all are well formed.
 std::size_t first_invalid_utf8(std::string_view text);
 
+// The code point of the well-formed sequence at `at` into `code`, and the
+// sequence's length; 0, and `code` untouched, where none starts there.
+std::size_t code_point_at(std::string_view text, std::size_t at, char32_t& code);
+
 // The text with every control character (C0, DEL, C1) shown as \xNN or
 // \u{NNNN}, every byte of no well-formed UTF-8 character as \xNN, and
 // backslashes doubled, so that nothing in a label, a field or a file name

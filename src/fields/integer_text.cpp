@@ -25,25 +25,6 @@ bool unseen(char32_t c) {
            c == 0xFEFF;
 }
 
-bool continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
-
-// The code point of the two- or three-byte sequence at `at`, and its
-// length; 0 where none starts there (ASCII, four bytes, or ill-formed: the
-// text is left as it is).
-std::size_t sequence_at(std::string_view text, std::size_t at, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const std::size_t left = text.size() - at;
-    if (left >= 2 && (byte(0) & 0xE0U) == 0xC0U && continuation(byte(1))) {
-        code = ((byte(0) & 0x1FU) << 6U) | (byte(1) & 0x3FU);
-        return 2;
-    }
-    if (left >= 3 && (byte(0) & 0xF0U) == 0xE0U && continuation(byte(1)) && continuation(byte(2))) {
-        code = ((byte(0) & 0x0FU) << 12U) | ((byte(1) & 0x3FU) << 6U) | (byte(2) & 0x3FU);
-        return 3;
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::size_t leading_blank(std::string_view text) {
@@ -115,7 +96,7 @@ std::string shown_text(std::string_view text) {
     out.reserve(quoted.size());
     for (std::size_t at = 0; at < quoted.size();) {
         char32_t code = 0;
-        const std::size_t length = sequence_at(quoted, at, code);
+        const std::size_t length = code_point_at(quoted, at, code);
         if (length > 0 && unseen(code)) {
             std::array<char, 16> name{};
             std::snprintf(name.data(), name.size(), "\\u{%04X}", static_cast<unsigned>(code));

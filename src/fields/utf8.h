@@ -7,6 +7,7 @@
 
 namespace chiasm::fields {
 
+using text::code_point_at;
 using text::escape_controls;
 using text::first_invalid_utf8;
 using text::quoted_excerpt;

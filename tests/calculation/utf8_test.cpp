@@ -29,6 +29,32 @@ TEST(Utf8, FindsTheFirstInvalidByte) {
     }
 }
 
+TEST(Utf8, DecodesTheCodePointOfEachLength) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+        char32_t code;
+    };
+    const Case cases[] = {
+        {"a", 1, U'a'},
+        {"\xC2\xA0", 2, 0xA0},
+        {"\xE2\x80\xAF", 3, 0x202F},
+        {"\xF0\x9F\x93\x9C", 4, 0x1F4DC},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+    };
+    for (const Case& c : cases) {
+        char32_t code = 0;
+        EXPECT_EQ(code_point_at(c.text, 0, code), c.length) << c.text;
+        EXPECT_EQ(code, c.code) << c.text;
+    }
+    // Where none starts, nothing is read: ill-formed, cut short, past the end.
+    for (const Validity& v : validity) {
+        char32_t code = U'?';
+        EXPECT_EQ(code_point_at(v.text, v.first_invalid, code), 0U) << v.text;
+        EXPECT_EQ(code, U'?') << v.text;
+    }
+}
+
 TEST(Utf8, EscapesEveryControlCharacterAndNothingElse) {
     EXPECT_EQ(escape_controls("a\tb\r\n\x1B[31m\x7F"), "a\\x09b\\x0D\\x0A\\x1B[31m\\x7F");
     EXPECT_EQ(escape_controls("\xC2\x85\xC2\x9B"

@@ -118,7 +118,18 @@ function batchRow(c, threads) {
 
 // The page's time for the case on ?workers=N (null: as many as it takes),
 // the best of three and the first, its console lines and its CSV row.
-async function pageRow(page, c, workers) {
+// In a fresh context of its own: the page keeps its calculations in the
+// browser's storage, and the rows downloaded are to be this case's alone.
+async function pageRow(c, workers) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  try {
+    return await pageRowIn(await context.newPage(), c, workers);
+  } finally {
+    await context.close();
+  }
+}
+
+async function pageRowIn(page, c, workers) {
   await page.goto(`${server.url}${workers ? `?workers=${workers}` : ''}`);
   await page.waitForFunction(() => document.querySelector('#status').textContent === 'Ready.');
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
@@ -163,8 +174,8 @@ try {
   console.log('| case | r | depth distribution | page, 1 worker, s | page, all workers, s (first run) | workers | page speed-up | chiasm-batch 1 thread, s | chiasm-batch all cores, s | same bytes |');
   console.log('|---|---:|---|---:|---:|---:|---:|---:|---:|---|');
   for (const c of coreCases) {
-    const one = await pageRow(page, c, 1);
-    const all = await pageRow(page, c, null);
+    const one = await pageRow(c, 1);
+    const all = await pageRow(c, null);
     const single = batchRow(c, 1);
     const cores = batchRow(c, 0);
     const same = one.row === all.row && one.row === single.row && one.row === cores.row
