@@ -92,17 +92,10 @@ struct DecisionWorkspace {
     std::uint64_t twice_inner[twice_slots];
     std::uint32_t twice_stamp[twice_slots]{};
 
-    // The stepwise search's results below a level, per rearrangement: an
-    // entry counts while its stamp is the rearrangement's.
-    struct StepMemo {
-        std::uint32_t key = 0;
-        std::uint32_t stamp = 0;
-        std::int16_t result = 0;
-    };
-    // 2^13 entries of each memo, 224 KiB a thread. On a search with reuse
-    // (25 elements of 8, d = 5) 2^11 took 70% more instructions and 2^12
-    // 15% more; 2^15 saved 8% (4% of the time) for four times the memory
-    // and its clearing; the search without reuse changed by under 0.2%.
+    // 2^13 entries of each memo. On a search with reuse (25 elements of 8,
+    // d = 5) 2^11 took 70% more instructions and 2^12 15% more; 2^15 saved
+    // 8% (4% of the time) for four times the memory and its clearing; the
+    // search without reuse changed by under 0.2%.
     static constexpr int memo_bits = 13;
     // Windows and available sets in which the distinct search has failed,
     // and for how few levels.
@@ -112,6 +105,16 @@ struct DecisionWorkspace {
         std::uint32_t stamp = 0;
     };
     FailedNesting failed[1 << memo_bits]{};
+    // The stepwise search's results below a level, per rearrangement: an
+    // entry counts while its stamp is the low half of the rearrangement's.
+    // Eight bytes an entry, 64 KiB in all: most of the search's probes find
+    // an entry, and a probe that waits on a farther cache is most of a
+    // level's cost.
+    struct StepMemo {
+        std::uint32_t key = 0;
+        std::uint16_t stamp = 0;
+        std::int16_t result = 0;
+    };
     StepMemo memo[1 << memo_bits]{};
     std::uint32_t memo_stamp = 0;
 

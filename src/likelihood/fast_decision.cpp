@@ -31,6 +31,14 @@ void new_memo_stamp(DecisionWorkspace& w) {
         }
         w.memo_stamp = 1;
     }
+    // The stepwise memo keeps the stamp's low 16 bits: entries as old as
+    // those bits go round are forgotten, and no stamp ends in 16 zero bits.
+    if ((w.memo_stamp & 0xFFFFU) == 0) {
+        for (DecisionWorkspace::StepMemo& entry : w.memo) {
+            entry.stamp = 0;
+        }
+        ++w.memo_stamp;
+    }
 }
 
 // Readies the searches for the rearrangement in the workspace, its count

@@ -5,7 +5,7 @@
 // level depends only on where the level starts and must end and on the best
 // level found so far, both counted from the level: the steps there return
 // the same best level whenever they meet the same four numbers. They are
-// kept per rearrangement and not taken again. Reaching level q always
+// kept per rearrangement, one per window, and not taken again. Reaching level q always
 // reaches the target first, so the depth limit never needs checking.
 #include "likelihood/reuse_search.h"
 
@@ -14,20 +14,11 @@
 #include <cstdint>
 
 #include "likelihood/rearrangement.h"
+#include "likelihood/window_elements.h"
 
 namespace chiasm {
 
 namespace {
-
-// Elements with at least two occurrences in lo..hi (no element is ever in
-// use with reuse on).
-int available_elements(const DecisionWorkspace& w, int lo, int hi) {
-    int available = 0;
-    for (int e = 1; e <= w.elements; ++e) {
-        available += window_count(w.count, lo, hi, e) >= 2 ? 1 : 0;
-    }
-    return available;
-}
 
 std::uint32_t step_key(int a, int b, int beta, int tau) {
     return static_cast<std::uint32_t>(a | b << 8 | beta << 16 | tau << 24);
@@ -41,7 +32,7 @@ std::size_t step_slot(std::uint32_t key) {
 
 // A level of the structure that reached the target, (a, p), kept where it
 // is wanted; the search's answer passes through unchanged.
-int reached(DecisionWorkspace& w, int a, int p, int beta) {
+CHIASM_ALWAYS_INLINE int reached(DecisionWorkspace& w, int a, int p, int beta) {
     if (w.reached_wanted) {
         w.reached_left[w.reached_levels] = static_cast<std::uint8_t>(a);
         w.reached_right[w.reached_levels] = static_cast<std::uint8_t>(p);
@@ -51,17 +42,21 @@ int reached(DecisionWorkspace& w, int a, int p, int beta) {
 }
 
 // `beta` is the best level less the levels above this one, `tau` the target
-// less those levels. Returns the new relative best level, at least `tau`
-// once the target is reached. Each level keeps its count of available
-// elements and updates it as its left position moves, so a step costs a
-// few operations instead of a pass over the elements.
-int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
+// less those levels, `available` the elements with two occurrences in a..b
+// (no element is ever in use with reuse on), more than `beta`. Returns the
+// new relative best level, at least `tau` once the target is reached. Each
+// level updates its count of available elements as its left position
+// moves, so a step costs a few operations; the caller counts them first,
+// all at once off two count rows, since most levels below give up at once
+// and are then answered without a call or a look at the memo, whose
+// entries are where the search waits for memory.
+int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau, int available) {
     const std::uint32_t key = step_key(a, b, beta, tau);
-    const DecisionWorkspace::StepMemo& seen = w.memo[step_slot(key)];
-    if (seen.stamp == w.memo_stamp && seen.key == key) {
+    DecisionWorkspace::StepMemo& seen = w.memo[step_slot(key)];
+    const auto stamp = static_cast<std::uint16_t>(w.memo_stamp);
+    if (seen.stamp == stamp && seen.key == key) {
         return seen.result;
     }
-    int available = a < b ? available_elements(w, a, b) : 0;
     // The level gives up once it cannot pass the best level (its bound k is
     // the levels above plus the available elements).
     while (a < b && available > beta) {
@@ -75,7 +70,10 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
             if (beta >= tau) {
                 return reached(w, a, p, beta);
             }
-            beta = explore_with_reuse(w, a + 1, p - 1, beta - 1, tau - 1) + 1;
+            const int below = elements_twice_count(w, a + 1, p - 1);
+            if (below > beta - 1) {
+                beta = explore_with_reuse(w, a + 1, p - 1, beta - 1, tau - 1, below) + 1;
+            }
             if (beta >= tau) {
                 return reached(w, a, p, beta);
             }
@@ -86,7 +84,7 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
         }
         ++a;
     }
-    w.memo[step_slot(key)] = {key, w.memo_stamp, static_cast<std::int16_t>(beta)};
+    seen = {key, stamp, static_cast<std::int16_t>(beta)};
     return beta;
 }
 
@@ -94,7 +92,8 @@ int explore_with_reuse(DecisionWorkspace& w, int a, int b, int beta, int tau) {
 
 int stepwise_best(DecisionWorkspace& w, int target) {
     assert(target >= 1 && target <= max_levels);
-    return explore_with_reuse(w, 1, w.s, 0, target);
+    const int available = elements_twice_count(w, 1, w.s);
+    return available > 0 ? explore_with_reuse(w, 1, w.s, 0, target, available) : 0;
 }
 
 }  // namespace chiasm

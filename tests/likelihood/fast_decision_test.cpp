@@ -276,3 +276,58 @@ TEST(FastDecision, MemoStampWrapForgetsEarlierRearrangements) {
 
 }  // namespace
 }  // namespace chiasm
+
+namespace chiasm {
+namespace {
+
+// Whatever the memos kept of one rearrangement, a stamp that goes round
+// (wholly, or in the low 16 bits the stepwise memo keeps) must not let it
+// answer for the next: pairs of random rearrangements of small shapes,
+// where the same windows and levels recur, each decided after the other
+// and compared with the fresh decision. Each is decided just past a point
+// where the stamp goes round, so that without the forgetting the second
+// would read the first's entries under the same stamp.
+TEST(FastDecision, MemoStampWrapForgetsRandomRearrangements) {
+    const std::vector<int> shapes[] = {{4, 4, 4, 3, 3}, {3, 3, 3, 3, 2, 2}, {5, 5, 4}};
+    struct Stamps {
+        std::uint32_t before_first;
+        std::uint32_t before_second;
+    };
+    const Stamps stamps[] = {{0xFFFFFFFFU, 0xFFFFFFFFU}, {0x0000FFFFU, 0x0001FFFFU}};
+    int turned = 0;  // pairs whose second answer differs from the first
+    for (const std::vector<int>& counts : shapes) {
+        const testing::GivenChiasm chiasm(counts);
+        UniformGenerator g;
+        LabelSequence first;
+        LabelSequence second;
+        RemainingCountTable table;
+        const auto workspace = std::make_unique<DecisionWorkspace>();
+        DecisionWorkspace& w = *workspace;
+        for (int pair = 0; pair < 200; ++pair) {
+            rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, first,
+                      table);
+            rearrange(chiasm.labels, chiasm.appearances, chiasm.s, chiasm.elements, g, second,
+                      table);
+            for (bool reuse : {false, true}) {
+                const int q = reuse ? chiasm.s / 2 : chiasm.elements;
+                load_rearrangement(w, second, chiasm.appearances, chiasm.s, chiasm.elements);
+                const int fresh = fast_deepest_level(w, q, reuse);
+                for (const Stamps& stamp : stamps) {
+                    w.memo_stamp = stamp.before_first;
+                    load_rearrangement(w, first, chiasm.appearances, chiasm.s, chiasm.elements);
+                    const int before = fast_deepest_level(w, q, reuse);
+                    turned += before != fresh ? 1 : 0;
+                    w.memo_stamp = stamp.before_second;
+                    load_rearrangement(w, second, chiasm.appearances, chiasm.s, chiasm.elements);
+                    ASSERT_EQ(fast_deepest_level(w, q, reuse), fresh)
+                        << (reuse ? "reuse" : "distinct") << " pair " << pair << " stamp "
+                        << stamp.before_second;
+                }
+            }
+        }
+    }
+    EXPECT_GT(turned, 0);
+}
+
+}  // namespace
+}  // namespace chiasm

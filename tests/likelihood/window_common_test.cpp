@@ -2,6 +2,7 @@
 // a window against the count table, and the common subsequence in the
 // window's own words against the one in the rearrangement's, for every
 // window and split of long rearrangements.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,6 +105,7 @@ TEST(WindowReaders, AgreeWithThePlainOnesOnEveryWindow) {
             }
         }
         EXPECT_EQ(elements_twice_in(*w, 5, 4), 0U);  // an empty window
+        EXPECT_EQ(elements_twice_count(*w, 5, 4), 0);
     }
 }
 
@@ -145,7 +147,10 @@ TEST(WindowReaders, ElementsTwiceAgreeWithTheCountsForEveryRowWidth) {
             build_count_table(*w);
             for (int lo = 1; lo <= w->s; ++lo) {
                 for (int hi = lo; hi <= w->s; ++hi) {
-                    ASSERT_EQ(elements_twice_in(*w, lo, hi), twice_by_counts(*w, lo, hi))
+                    const std::uint64_t twice = twice_by_counts(*w, lo, hi);
+                    ASSERT_EQ(elements_twice_in(*w, lo, hi), twice)
+                        << counts.size() << " elements, window " << lo << ".." << hi;
+                    ASSERT_EQ(elements_twice_count(*w, lo, hi), std::popcount(twice))
                         << counts.size() << " elements, window " << lo << ".." << hi;
                 }
             }
