@@ -145,13 +145,19 @@ export async function fillForm(page, fields) {
 
 // The passage mode chosen and its boxes filled, then waits until the
 // engine has read the passage and checked the counts it gave.
-export async function fillPassage(page, { text, labels = '', d = '0' }) {
+export async function fillPassage(page, { text, labels = '', d = '0', distribution }) {
   await page.check('#mode-passage');
   await page.fill('#passage', text);
   await page.fill('#chiastic-labels', labels);
   await page.fill('#passage-d', d);
   await page.waitForSelector('#form[data-passage="read"]', { state: 'attached' });
   await checked(page);
+  // As in fillForm: the check's advice on the depth distribution is timed,
+  // so a busy machine may turn it off; a test that compares it sets it.
+  if (distribution !== undefined) {
+    await page.setChecked('#distribution', distribution);
+    await checked(page);
+  }
 }
 
 // The check of the latest fields has come back and is shown.

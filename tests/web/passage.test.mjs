@@ -133,7 +133,7 @@ async function computeNow(page) {
 test('a passage computes as its counts do, and its diagram downloads as SVG', async () => {
   const { page, context } = await openPage();
   await fillForm(page, { label: 'centred', chiastic: '9 9', r: '10000', distribution: true });
-  await fillPassage(page, { text: centred });
+  await fillPassage(page, { text: centred, distribution: true });
   const fromPassage = await computeNow(page);
   assert.match(await page.textContent('#result-summary'), /^centred \(2 2 2, from a passage of 7 labels\)/);
   assert.deepEqual(await page.locator('#result-structure li').allTextContents(),
