@@ -120,6 +120,7 @@ void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan) {
     w.elements = plan.elements;
     std::memcpy(w.appearances, plan.appearances, sizeof w.appearances);
     std::memcpy(w.first_occurrence, plan.first_occurrence, sizeof w.first_occurrence);
+    start_arrangement_memo(w.arrangements, plan.s, plan.elements, plan.appearances);
 }
 
 void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator) {
