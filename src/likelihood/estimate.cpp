@@ -219,8 +219,8 @@ FastOutcome run_fast_automatic(const DecisionTask& task, std::int32_t r,
             // Work far past the threshold shows after a few rearrangements;
             // probing on would only decide alone what the threads share.
             const auto done = static_cast<double>(t - 1);
-            if (t - 1 >= sure_after && static_cast<double>(r - (t - 1)) * elapsed / done >=
-                                           sure_factor * worth) {
+            if (t - 1 >= sure_after &&
+                static_cast<double>(r - (t - 1)) * elapsed / done >= sure_factor * worth) {
                 break;
             }
         }
