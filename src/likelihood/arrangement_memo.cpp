@@ -32,7 +32,7 @@ std::uint64_t arrangements_up_to(int elements, const std::int32_t* appearances,
 
 void start_arrangement_memo(ArrangementMemo& memo, int s, int elements,
                             const std::int32_t* appearances) {
-    const int label_bits = std::bit_width(static_cast<unsigned>(elements));
+    const auto label_bits = static_cast<int>(std::bit_width(static_cast<unsigned>(elements)));
     const bool fits =
         s * label_bits <= ArrangementMemo::key_bits &&
         arrangements_up_to(elements, appearances, ArrangementMemo::most_arrangements) <=
