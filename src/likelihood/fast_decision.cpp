@@ -65,7 +65,7 @@ bool search_reaches(DecisionWorkspace& w, int target_levels, bool reuse_elements
 
 bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
     assert(target_levels >= 1);
-    if (whole_nesting_bound(w) < target_levels) {
+    if (!whole_nesting_reaches(w, target_levels)) {
         return false;
     }
     begin_search(w);
@@ -74,7 +74,7 @@ bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements
 
 bool indexed_reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
     assert(target_levels >= 1);
-    assert(whole_nesting_bound(w) >= target_levels);
+    assert(whole_nesting_reaches(w, target_levels));
     begin_indexed_search(w);
     return search_reaches(w, target_levels, reuse_elements);
 }

@@ -57,7 +57,7 @@ CHIASM_ALWAYS_INLINE std::uint64_t add_with_carry(std::uint64_t a, std::uint64_t
 // are not needed for those bits.
 template <int Words>
 CHIASM_ALWAYS_INLINE int read_prefixes(const DecisionWorkspace& w, std::uint64_t* v, int first,
-                                       int last, int best) {
+                                       int last, int best, int enough) {
     for (int m = first; m <= last; ++m) {
         const std::uint64_t* match = w.match[w.label[m]];
         std::uint64_t carry = 0;
@@ -72,12 +72,21 @@ CHIASM_ALWAYS_INLINE int read_prefixes(const DecisionWorkspace& w, std::uint64_t
             common += std::popcount(~v[k]);
         }
         best = std::max(best, common);
+        if (best >= enough) {
+            break;
+        }
     }
     return best;
 }
 
 // One body, compiled twice: for the bit count instruction and without.
-CHIASM_ALWAYS_INLINE int whole_bound(const DecisionWorkspace& w) {
+// With `levels` above 0, only whether the bound reaches them: the bound
+// once it does, else a value below them. A prefix 1..m has no more than
+// s - m positions after it to pair with, so prefixes past s - levels are
+// not read.
+CHIASM_ALWAYS_INLINE int whole_bound(const DecisionWorkspace& w, int levels) {
+    const int enough = levels > 0 ? levels : max_occurrences + 1;
+    const int final_prefix = std::min(w.s - 1, w.s - levels);
     std::uint64_t v[DecisionWorkspace::words];
     for (std::uint64_t& word : v) {
         word = ~std::uint64_t{0};
@@ -85,22 +94,22 @@ CHIASM_ALWAYS_INLINE int whole_bound(const DecisionWorkspace& w) {
     // The prefixes 1..m for m = 1..s-1, in stretches whose highest word
     // needed is the same.
     int best = 0;
-    for (int m = 1; m <= w.s - 1;) {
+    for (int m = 1; m <= final_prefix && best < enough;) {
         const int high = (w.s - m - 1) / 64;
-        const int last = w.s - 1 - 64 * high;
+        const int last = std::min(final_prefix, w.s - 1 - 64 * high);
         switch (high) {
         case 0:
-            best = read_prefixes<1>(w, v, m, last, best);
+            best = read_prefixes<1>(w, v, m, last, best, enough);
             break;
         case 1:
-            best = read_prefixes<2>(w, v, m, last, best);
+            best = read_prefixes<2>(w, v, m, last, best, enough);
             break;
         case 2:
-            best = read_prefixes<3>(w, v, m, last, best);
+            best = read_prefixes<3>(w, v, m, last, best, enough);
             break;
         default:
             static_assert(DecisionWorkspace::words == 4, "four words hold every position");
-            best = read_prefixes<4>(w, v, m, last, best);
+            best = read_prefixes<4>(w, v, m, last, best, enough);
             break;
         }
         m = last + 1;
@@ -108,18 +117,25 @@ CHIASM_ALWAYS_INLINE int whole_bound(const DecisionWorkspace& w) {
     return best;
 }
 
-CHIASM_BIT_COUNT_INSTRUCTION int whole_bound_counting(const DecisionWorkspace& w) {
-    return whole_bound(w);
+CHIASM_BIT_COUNT_INSTRUCTION int whole_bound_counting(const DecisionWorkspace& w, int levels) {
+    return whole_bound(w, levels);
 }
 
-int whole_bound_portable(const DecisionWorkspace& w) { return whole_bound(w); }
+int whole_bound_portable(const DecisionWorkspace& w, int levels) { return whole_bound(w, levels); }
+
+int whole_bound_chosen(const DecisionWorkspace& w, int levels) {
+    assert(w.s >= 1 && levels >= 0);
+    return bit_counting() == BitCounting::instruction ? whole_bound_counting(w, levels)
+                                                      : whole_bound_portable(w, levels);
+}
 
 }  // namespace
 
-int whole_nesting_bound(const DecisionWorkspace& w) {
-    assert(w.s >= 1);
-    return bit_counting() == BitCounting::instruction ? whole_bound_counting(w)
-                                                      : whole_bound_portable(w);
+int whole_nesting_bound(const DecisionWorkspace& w) { return whole_bound_chosen(w, 0); }
+
+bool whole_nesting_reaches(const DecisionWorkspace& w, int levels) {
+    assert(levels >= 1);
+    return whole_bound_chosen(w, levels) >= levels;
 }
 
 }  // namespace chiasm

@@ -94,4 +94,8 @@ int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
 // reverse shrinks as the prefix grows, so the words above it drop out.
 int whole_nesting_bound(const DecisionWorkspace& w);
 
+// whole_nesting_bound(w) >= levels (at least 1), stopping as soon as that
+// is known.
+bool whole_nesting_reaches(const DecisionWorkspace& w, int levels);
+
 }  // namespace chiasm

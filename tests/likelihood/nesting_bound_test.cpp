@@ -1,6 +1,7 @@
-// The whole-sequence bound against the window bound of the whole sequence,
-// on random label sequences of every length, with few and many elements and
-// with mirrors, both ways of counting bits.
+// The whole-sequence bound and its test of a number of levels against the
+// window bound of the whole sequence, on random label sequences of every
+// length, with few and many elements and with mirrors, both ways of
+// counting bits.
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ TEST(WholeNestingBound, AsTheWindowBoundOfTheWholeSequenceAtEveryLength) {
                 ASSERT_EQ(whole_nesting_bound(w), expected)
                     << "s " << s << " rearrangement " << i << " elements " << elements << " way "
                     << static_cast<int>(way);
+                // Every number of levels from 1 to one past the most.
+                for (int levels = 1; levels <= s / 2 + 1; ++levels) {
+                    ASSERT_EQ(whole_nesting_reaches(w, levels), expected >= levels)
+                        << "s " << s << " rearrangement " << i << " levels " << levels;
+                }
             }
         }
     }
