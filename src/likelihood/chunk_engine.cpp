@@ -256,34 +256,44 @@ private:
     std::int32_t reached_ = 0;
 };
 
+// The next chunk's rearrangements: a full chunk until the last ones, which
+// shrink to an eighth of what is left (down to a sixteenth of a full one),
+// so that the last chunk handed out ends soon after the generator's last
+// advance instead of a whole chunk's deciding later.
+std::int64_t next_chunk(std::int64_t left, std::int64_t chunk_size) {
+    const std::int64_t least = std::max<std::int64_t>(1, chunk_size / 16);
+    return std::min({left, chunk_size, std::max(least, left / 8)});
+}
+
 // Hands out every chunk and collects them all; false when the progress
 // asked to stop.
 bool produce(SharedWork& work, UniformGenerator& generator, DecisionWorkspace& workspace,
              Tally& tally, CountedProgress& progress, std::int64_t r, std::int64_t chunk_size) {
-    const std::int64_t chunk_count = (r + chunk_size - 1) / chunk_size;
     Producer producer(work, workspace, tally, progress, r);
-    for (std::int64_t i = 0; i < chunk_count; ++i) {
+    std::int64_t chunks = 0;
+    for (std::int64_t handed = 0; handed < r; ++chunks) {
         for (;;) {
             if (!producer.collect()) {
                 return false;
             }
-            if (i - producer.collected() < chunks_in_flight) {
+            if (chunks - producer.collected() < chunks_in_flight) {
                 break;
             }
             producer.help_or_wait();
         }
-        const auto count = static_cast<std::int32_t>(std::min(chunk_size, r - i * chunk_size));
+        const std::int64_t count = next_chunk(r - handed, chunk_size);
         // Handed out before the generator moves on, so that a worker starts
         // on it while this thread advances to the next one.
-        producer.hand_out(i, count, generator);
+        producer.hand_out(chunks, static_cast<std::int32_t>(count), generator);
         advance_uniform(generator, static_cast<std::uint64_t>(count) *
                                        static_cast<std::uint64_t>(work.task.plan.s));
+        handed += count;
     }
     for (;;) {
         if (!producer.collect()) {
             return false;
         }
-        if (producer.collected() == chunk_count) {
+        if (producer.collected() == chunks) {
             break;
         }
         producer.help_or_wait();

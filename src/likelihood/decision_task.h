@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "likelihood/arrangement_memo.h"
 #include "likelihood/decision_workspace.h"
 #include "likelihood/fast_decision.h"
 #include "likelihood/fast_draw.h"
@@ -28,18 +29,37 @@ struct Tally {
     std::array<std::int32_t, max_levels + 1> exactly{};  // filled for a histogram only
 };
 
+// The decision of the rearrangement in the workspace: its depth for a
+// histogram, else 1 where it reaches the target and 0 where not.
+inline int decide(DecisionWorkspace& w, const DecisionTask& task) {
+    if (task.histogram) {
+        return fast_deepest_level(w, task.search_depth, task.reuse_elements);
+    }
+    return reaches_target(w, task.target_levels, task.reuse_elements) ? 1 : 0;
+}
+
 // Draws the next rearrangement and counts it; returns 1 when it reaches the
-// target, else 0.
+// target, else 0. An arrangement met before in this estimate is looked up.
 inline std::int32_t draw_and_decide(DecisionWorkspace& w, const DecisionTask& task,
                                     UniformGenerator& generator, Tally& tally) {
     draw_rearrangement(w, task.plan, generator);
+    int decision = 0;
+    if (w.arrangements.label_bits != 0) {
+        const std::uint64_t key = arrangement_key(w.arrangements, w.label, w.s);
+        decision = recalled_decision(w.arrangements, key);
+        if (decision < 0) {
+            decision = decide(w, task);
+            remember_decision(w.arrangements, key, decision);
+        }
+    } else {
+        decision = decide(w, task);
+    }
     std::int32_t reached = 0;
     if (task.histogram) {
-        const int depth = fast_deepest_level(w, task.search_depth, task.reuse_elements);
-        ++tally.exactly[static_cast<std::size_t>(depth)];
-        reached = depth >= task.target_levels ? 1 : 0;
+        ++tally.exactly[static_cast<std::size_t>(decision)];
+        reached = decision >= task.target_levels ? 1 : 0;
     } else {
-        reached = reaches_target(w, task.target_levels, task.reuse_elements) ? 1 : 0;
+        reached = decision;
     }
     tally.reached += reached;
     return reached;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "likelihood/arrangement_memo.h"
 #include "likelihood/limits.h"
 #include "likelihood/rank_pick.h"
 
@@ -125,6 +126,9 @@ struct DecisionWorkspace {
     int reached_levels = 0;
     std::uint8_t reached_left[max_levels];
     std::uint8_t reached_right[max_levels];
+
+    // ------------------------------------------- one estimate's decisions
+    ArrangementMemo arrangements;
 };
 
 // The widths the fast path stores its values in.

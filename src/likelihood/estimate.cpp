@@ -174,6 +174,11 @@ constexpr double worth_waking_seconds = 1e-3;
 // A shared chunk is this much deciding: short enough that the last ones end
 // together, long enough that handing out costs nothing.
 constexpr double chunk_seconds = 250e-6;
+// The probe ends early, after this many rearrangements, where the work left
+// is this many times the threshold: at r = 10^4 of full50 the probe's
+// 300 microseconds alone were 7% of the time on 15 cores.
+constexpr std::int64_t sure_after = 16;
+constexpr double sure_factor = 8;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -200,19 +205,27 @@ FastOutcome run_fast_automatic(const DecisionTask& task, std::int32_t r,
     const int cpus = options.most_threads > 0 ? options.most_threads : usable_cpu_count();
     std::int64_t t = 1;
     if (cpus > 1) {
+        const double worth =
+            process_pool().threads() >= cpus - 1 ? worth_waking_seconds : worth_starting_seconds;
         const auto start = std::chrono::steady_clock::now();
         double elapsed = 0;
-        for (; t <= r && elapsed < probe_seconds; ++t) {
+        while (t <= r && elapsed < probe_seconds) {
             if (!reporter.counted(t - 1)) {
                 return {1, true};
             }
             draw_and_decide(workspace, task, generator, tally);
             elapsed = seconds_since(start);
+            ++t;
+            // Work far past the threshold shows after a few rearrangements;
+            // probing on would only decide alone what the threads share.
+            const auto done = static_cast<double>(t - 1);
+            if (t - 1 >= sure_after &&
+                static_cast<double>(r - (t - 1)) * elapsed / done >= sure_factor * worth) {
+                break;
+            }
         }
         const double per_rearrangement = elapsed / static_cast<double>(t - 1);
         const std::int64_t left = r - (t - 1);
-        const double worth =
-            process_pool().threads() >= cpus - 1 ? worth_waking_seconds : worth_starting_seconds;
         if (static_cast<double>(left) * per_rearrangement >= worth) {
             const auto chunk_size = std::max<std::int64_t>(
                 1, static_cast<std::int64_t>(chunk_seconds / per_rearrangement));

@@ -65,7 +65,7 @@ bool search_reaches(DecisionWorkspace& w, int target_levels, bool reuse_elements
 
 bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
     assert(target_levels >= 1);
-    if (nested_pair_bound(w, 1, w.s) < target_levels) {
+    if (!whole_nesting_reaches(w, target_levels)) {
         return false;
     }
     begin_search(w);
@@ -74,7 +74,7 @@ bool reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements
 
 bool indexed_reaches_target(DecisionWorkspace& w, int target_levels, bool reuse_elements) {
     assert(target_levels >= 1);
-    assert(nested_pair_bound(w, 1, w.s) >= target_levels);
+    assert(whole_nesting_reaches(w, target_levels));
     begin_indexed_search(w);
     return search_reaches(w, target_levels, reuse_elements);
 }
@@ -88,7 +88,7 @@ int fast_deepest_level(DecisionWorkspace& w, int search_depth, bool reuse_elemen
     }
     // Any pair at all is one level. Each target's search starts a memo of
     // its own, as reaches_target's does.
-    const int bound = std::min(nested_pair_bound(w, 1, w.s), search_depth);
+    const int bound = std::min(whole_nesting_bound(w), search_depth);
     int depth = std::min(bound, 1);
     while (depth < bound) {
         new_memo_stamp(w);

@@ -29,6 +29,12 @@ void index_labels(DecisionWorkspace& w) {
     }
 }
 
+// The rank j of the label drawn at position a (of a unplaced) by u.
+CHIASM_ALWAYS_INLINE int rank_of(float u, int a) {
+    // Exact in double: a 24-bit value times an integer below 2^8.
+    return static_cast<int>(1.0 + static_cast<double>(u) * a);
+}
+
 // Draws labels s..1 with `Pick`, indexing each as it is placed: positions
 // are placed from the last, so each element's occurrences fill from the end
 // of its list.
@@ -39,21 +45,17 @@ CHIASM_ALWAYS_INLINE void ranked_draw(DecisionWorkspace& w, const DrawPlan& plan
     GeneratorRun run(generator);
     Pick pick(plan.lanes, plan.elements);
     const int s = plan.s;
-    const auto place = [&](int a, float u) {
-        // Exact in double: a 24-bit value times an integer below 2^8.
-        const int j = static_cast<int>(1.0 + static_cast<double>(u) * a);
-        w.label[a] = static_cast<std::uint8_t>(pick.take(j));
-    };
     int a = s;
     for (; a >= generator_lanes; a -= generator_lanes) {
         std::uint32_t states[generator_lanes];
         run.next_states(states);
         for (int k = 0; k < generator_lanes; ++k) {
-            place(a - k, run.draw(states[k]));
+            const int at = a - k;
+            w.label[at] = static_cast<std::uint8_t>(pick.take(rank_of(run.draw(states[k]), at)));
         }
     }
     for (; a >= 1; --a) {
-        place(a, run.draw(run.next_state()));
+        w.label[a] = static_cast<std::uint8_t>(pick.take(rank_of(run.draw(run.next_state()), a)));
     }
     run.store();
     index_labels(w);
@@ -69,6 +71,15 @@ template <int Vectors>
 [[gnu::noinline]] void vector_draw(DecisionWorkspace& w, const DrawPlan& plan,
                                    UniformGenerator& generator) {
     ranked_draw<VectorRankPick<Vectors>>(w, plan, generator);
+}
+#endif
+
+#if CHIASM_HAS_WIDE_RANK_PICK
+template <int Vectors>
+[[gnu::noinline, gnu::flatten]] CHIASM_WIDE_VECTORS void wide_draw(DecisionWorkspace& w,
+                                                                   const DrawPlan& plan,
+                                                                   UniformGenerator& generator) {
+    ranked_draw<WideRankPick<Vectors>>(w, plan, generator);
 }
 #endif
 
@@ -109,12 +120,24 @@ void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan) {
     w.elements = plan.elements;
     std::memcpy(w.appearances, plan.appearances, sizeof w.appearances);
     std::memcpy(w.first_occurrence, plan.first_occurrence, sizeof w.first_occurrence);
+    start_arrangement_memo(w.arrangements, plan.s, plan.elements, plan.appearances);
 }
 
 void draw_rearrangement(DecisionWorkspace& w, const DrawPlan& plan, UniformGenerator& generator) {
     assert(w.s == plan.s && w.elements == plan.elements);
 #if CHIASM_HAS_VECTOR_RANK_PICK
     if (rank_pick() == RankPick::vector) {
+#if CHIASM_HAS_WIDE_RANK_PICK
+        if (rank_vectors() == RankVectors::wide) {
+            // As few vectors of 32 elements as hold them all.
+            if (plan.elements <= 32) {
+                wide_draw<1>(w, plan, generator);
+            } else {
+                wide_draw<2>(w, plan, generator);
+            }
+            return;
+        }
+#endif
         // As few vectors of 16 elements as hold them all.
         switch ((plan.elements + 15) / 16) {
         case 1:

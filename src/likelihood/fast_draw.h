@@ -13,7 +13,8 @@ namespace chiasm {
 
 DrawPlan make_draw_plan(const Chiasm& chiasm);
 
-// Takes what is fixed for the whole estimate from the plan, once.
+// Takes what is fixed for the whole estimate from the plan, once; starts
+// the estimate's memo of arrangements afresh.
 void prepare_workspace(DecisionWorkspace& w, const DrawPlan& plan);
 
 // Draws one rearrangement exactly as rearrange() does into a workspace

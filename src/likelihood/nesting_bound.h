@@ -88,4 +88,14 @@ private:
 // workspace.
 int nested_pair_bound(const DecisionWorkspace& w, int lo, int hi);
 
+// nested_pair_bound(w, 1, w.s), the bound every rearrangement meets first,
+// in about half the work: the most nested pairs are the most common
+// subsequence of a prefix and the reverse of what follows it, and that
+// reverse shrinks as the prefix grows, so the words above it drop out.
+int whole_nesting_bound(const DecisionWorkspace& w);
+
+// whole_nesting_bound(w) >= levels (at least 1), stopping as soon as that
+// is known.
+bool whole_nesting_reaches(const DecisionWorkspace& w, int levels);
+
 }  // namespace chiasm

@@ -21,6 +21,16 @@
 #define CHIASM_HAS_VECTOR_RANK_PICK 0
 #endif
 
+// 32 lanes a compare where the CPU has AVX2: compiled for it function by
+// function and chosen at run time, so that the build runs on every x86-64.
+#if CHIASM_HAS_VECTOR_RANK_PICK && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CHIASM_HAS_WIDE_RANK_PICK 1
+#define CHIASM_WIDE_VECTORS __attribute__((target("avx2")))
+#else
+#define CHIASM_HAS_WIDE_RANK_PICK 0
+#endif
+
 namespace chiasm {
 
 enum class RankPick {
@@ -37,6 +47,21 @@ RankPick rank_pick();
 // For tests: picks the given way from now on, within what the build
 // allows. Not to be called while an estimate runs.
 void use_rank_pick(RankPick way);
+
+// The vectors of the vector way: 16 lanes (SSE2) or 32 (AVX2).
+enum class RankVectors {
+    narrow,
+    wide,
+};
+
+// The widest this CPU allows.
+RankVectors best_rank_vectors();
+
+// The vectors in use: best_rank_vectors() unless a test chose otherwise.
+RankVectors rank_vectors();
+
+// For tests: as use_rank_pick, for the vectors.
+void use_rank_vectors(RankVectors vectors);
 
 // The cumulative counts of a sorted multiset of labels 1..elements, one byte
 // each: lane e - 1 holds below(e). Lanes past the last element hold the
@@ -118,6 +143,43 @@ public:
 
 private:
     __m128i held_[Vectors];
+    int taken_ = 0;
+};
+#endif
+
+#if CHIASM_HAS_WIDE_RANK_PICK
+// As VectorRankPick, 32 lanes a vector; only for functions compiled for
+// AVX2 (CHIASM_WIDE_VECTORS). Not marked always inline: a caller that is
+// not compiled for AVX2 could not take it in, and one that is takes it in
+// by flattening.
+template <int Vectors>
+class WideRankPick {
+public:
+    CHIASM_WIDE_VECTORS WideRankPick(const RankLanes& start, int) {
+        const __m256i bias = _mm256_set1_epi8(-128);
+        for (int v = 0; v < Vectors; ++v) {
+            __m256i lanes;
+            std::memcpy(&lanes, start.below + static_cast<std::ptrdiff_t>(32 * v), sizeof lanes);
+            held_[v] = _mm256_add_epi8(lanes, bias);
+        }
+    }
+
+    CHIASM_WIDE_VECTORS int take(int j) {
+        const __m256i rank = _mm256_set1_epi8(static_cast<char>(j + taken_ - 128));
+        ++taken_;
+        std::uint64_t below_mask = 0;
+        for (int v = 0; v < Vectors; ++v) {
+            const __m256i below = _mm256_cmpgt_epi8(rank, held_[v]);  // -1 where below j
+            held_[v] = _mm256_sub_epi8(held_[v], below);
+            below_mask |=
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(below)))
+                << (32 * v);
+        }
+        return 1 + __builtin_ctzll(~below_mask);
+    }
+
+private:
+    __m256i held_[Vectors];
     int taken_ = 0;
 };
 #endif

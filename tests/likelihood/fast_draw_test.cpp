@@ -222,3 +222,52 @@ TEST(FastDraw, ByRankFromAnyStartedState) {
 
 }  // namespace
 }  // namespace chiasm
+
+namespace chiasm {
+namespace {
+
+// Restores the vectors in use when a test ends.
+class RankVectorsChosen {
+public:
+    explicit RankVectorsChosen(RankVectors vectors) { use_rank_vectors(vectors); }
+    ~RankVectorsChosen() { use_rank_vectors(best_rank_vectors()); }
+    RankVectorsChosen(const RankVectorsChosen&) = delete;
+    RankVectorsChosen& operator=(const RankVectorsChosen&) = delete;
+};
+
+#if CHIASM_HAS_WIDE_RANK_PICK
+TEST(FastDraw, WideVectorsChosenAsTheCpuAllows) {
+    __builtin_cpu_init();
+    EXPECT_EQ(best_rank_vectors(),
+              __builtin_cpu_supports("avx2") ? RankVectors::wide : RankVectors::narrow);
+    EXPECT_EQ(rank_vectors(), best_rank_vectors());
+}
+#endif
+
+// The vector way draws with the widest vectors the CPU has, so the tests
+// above hold those to the reference; here each width in turn, at every
+// size, every boundary of 16 and 32 elements, and far along one stream.
+TEST(FastDraw, EachVectorWidthAsByClosingGaps) {
+    const RankPickChosen vector_way(RankPick::vector);
+    for (const RankVectors vectors : {RankVectors::narrow, RankVectors::wide}) {
+        const RankVectorsChosen chosen(vectors);
+        testing::Choices choices(32);
+        for (int s = 1; s <= max_occurrences; ++s) {
+            const int elements = choices.between(1, std::min(s, max_elements));
+            const int m = s % 3 == 0 ? choices.between(1, elements) : 0;
+            expect_same_draws(shape(elements - m, m, s, choices), 40, {}, true);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
+        for (const int elements : {15, 16, 17, 31, 32, 33, 48, 49, 50}) {
+            expect_same_draws(shape(elements, 0, max_occurrences, choices), 300);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
+        const testing::GivenChiasm full(std::vector<int>(50, 4));
+        expect_same_draws(full.built, 20000);
+        const testing::GivenChiasm road(std::vector<int>{2, 2, 3, 2});
+        expect_same_draws(road.built, 200000);
+    }
+}
+
+}  // namespace
+}  // namespace chiasm

@@ -27,8 +27,8 @@ const hard24 = '5 5 5 6 7 7 8 8 8 8 8 8 8 8 8 8 8 9 9 10 10 11 11 12';
 // Each long enough to be split into many runs; with and without the depth
 // distribution, P, and duplicate levels.
 const cases = [
-  { label: 'road', chiastic: '2 2 3', nonchiastic: '2', r: '200000', N: '20', M: '3', distribution: true },
-  { label: 'road, L alone', chiastic: '2 2 3', nonchiastic: '2', r: '200000', distribution: false },
+  { label: 'road', chiastic: '2 2 3', nonchiastic: '2', r: '2000000', N: '20', M: '3', distribution: true },
+  { label: 'road, L alone', chiastic: '2 2 3', nonchiastic: '2', r: '2000000', distribution: false },
   { label: 'with d', chiastic: '4 4 2', nonchiastic: '3', r: '400000', d: '1', N: '50', M: '4', distribution: true },
   { label: 'hard24', chiastic: hard24, nonchiastic: '5', r: '300', d: '0', distribution: false },
 ];
