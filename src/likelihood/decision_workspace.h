@@ -93,6 +93,26 @@ struct DecisionWorkspace {
     std::uint64_t twice_inner[twice_slots];
     std::uint32_t twice_stamp[twice_slots]{};
 
+    // The stepwise search with reuse, per position a and occurrences k of
+    // its label in the window that a starts (its partner is then the k-th
+    // of them): the partner, the elements twice strictly between, and the
+    // last answer of the level inside the pair (its relative best and
+    // target, 0: none, and what it returned), kept while stamp is the low
+    // half of the memo stamp, as the stepwise memo's. Its levels ask for the same pair in level
+    // after level; k from 2 to pair_spans + 1 have entries, and a spare one per position is filled
+    // afresh for all larger k (the levels on the stack of the search stand at distinct positions).
+    static constexpr int pair_spans = 16;
+    struct ReusePair {
+        std::uint16_t stamp = 0;
+        std::uint8_t partner = 0;
+        std::uint8_t below = 0;
+        std::uint8_t inner_beta = 0;
+        std::uint8_t inner_tau = 0;
+        std::uint8_t inner_best = 0;
+    };
+    ReusePair reuse_pair[(max_occurrences + 1) * pair_spans]{};
+    ReusePair reuse_spare[max_occurrences + 1]{};
+
     // 2^13 entries of each memo. On a search with reuse (25 elements of 8,
     // d = 5) 2^11 took 70% more instructions and 2^12 15% more; 2^15 saved
     // 8% (4% of the time) for four times the memory and its clearing; the

@@ -29,12 +29,19 @@ void new_memo_stamp(DecisionWorkspace& w) {
         for (std::uint32_t& stamp : w.twice_stamp) {
             stamp = 0;
         }
+        for (DecisionWorkspace::ReusePair& entry : w.reuse_pair) {
+            entry.stamp = 0;
+        }
         w.memo_stamp = 1;
     }
-    // The stepwise memo keeps the stamp's low 16 bits: entries as old as
-    // those bits go round are forgotten, and no stamp ends in 16 zero bits.
+    // The stepwise memo and the reuse pairs keep the stamp's low 16 bits:
+    // entries as old as those bits go round are forgotten, and no stamp ends
+    // in 16 zero bits.
     if ((w.memo_stamp & 0xFFFFU) == 0) {
         for (DecisionWorkspace::StepMemo& entry : w.memo) {
+            entry.stamp = 0;
+        }
+        for (DecisionWorkspace::ReusePair& entry : w.reuse_pair) {
             entry.stamp = 0;
         }
         ++w.memo_stamp;
