@@ -55,6 +55,10 @@ struct CountPlan {
     int elements = 0;
     int target = 0;
     bool reuse = false;
+    // Without reuse, an element of 3 occurrences or fewer gives one level
+    // at most even when elements repeat freely; only elements of 4 or more
+    // (big ones) can make the nested pairs more than the depth.
+    bool has_big = false;
     Appearances appearances{};
     int classes = 0;
     std::array<int, max_elements + 1> class_first{};  // first label of class c
@@ -89,6 +93,7 @@ CountPlan make_plan(const Chiasm& chiasm) {
         ++plan.class_size[static_cast<std::size_t>(plan.classes - 1)];
     }
     plan.appearances = appearances;
+    plan.has_big = plan.elements > 0 && appearances[static_cast<std::size_t>(plan.elements)] >= 4;
     build_chiasm(plan.elements, 0, appearances, sorted);
     plan.draw = make_draw_plan(sorted);
     return plan;
@@ -222,6 +227,12 @@ struct CountWorkspace {
     DecisionWorkspace leaf;
     DecisionWorkspace prefix;
     PrefixNesting nesting;
+    // The nesting with big elements left out: without reuse, exactly the
+    // depth of the prefix's windows with them deleted, so a depth one may
+    // rely on. Kept only where the plan has big elements; else `nesting`
+    // is that already.
+    PrefixNesting small_nesting;
+    std::uint8_t small_label[max_occurrences + 2];
 };
 
 // One thread's counting: its workspace, its sums not yet added to the
@@ -234,6 +245,8 @@ public:
           w_(workspace.leaf),
           prefix_(workspace.prefix),
           nesting_(workspace.nesting),
+          small_(plan_.has_big ? workspace.small_nesting : workspace.nesting),
+          small_label_(workspace.small_label),
           watch_(watch) {
         prepare_workspace(w_, plan_.draw);
         std::memset(w_.count[0], 0, DecisionWorkspace::row);
@@ -242,6 +255,7 @@ public:
                 static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
         }
         extend_nesting(nesting_, w_.label, 0);
+        extend_nesting(workspace.small_nesting, small_label_, 0);
     }
 
     void count_subtree(const Node& node) {
@@ -269,9 +283,15 @@ private:
             return;
         }
         if (k == plan_.s) {
-            const bool reached = nesting_.column[k][1] >= plan_.target &&
-                                 indexed_reaches_target(w_, plan_.target, plan_.reuse);
+            const bool reached = plan_.reuse ? nesting_.column[k][1] >= plan_.target &&
+                                                   indexed_reaches_target(w_, plan_.target, true)
+                                             : distinct_reaches(k);
             reached_ += reached ? 1 : 0;
+            ++settled_;
+            return;
+        }
+        if (!plan_.reuse && k + 1 == plan_.s && last_reaches(k)) {
+            ++reached_;  // the one completion
             ++settled_;
             return;
         }
@@ -281,7 +301,7 @@ private:
             return;
         }
         // Without reuse the depth never falls as positions are added.
-        if (!plan_.reuse && plan_.s - k >= whole_remaining && must_reach(k)) {
+        if (!plan_.reuse && must_reach(k)) {
             settle(k, true);
             return;
         }
@@ -315,6 +335,13 @@ private:
         const int bit = plan_.s - k;  // the reverse, read from bit 0
         w_.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
         extend_nesting(nesting_, w_.label, k);
+        if (plan_.has_big) {
+            // A big element's position gets a label of its own, which
+            // matches nothing: 50 + k is above every element.
+            small_label_[k] = static_cast<std::uint8_t>(
+                plan_.appearances[ei] >= 4 ? max_elements + k : e);
+            extend_nesting(small_, small_label_, k);
+        }
     }
 
     void unplace(int k, int e) {
@@ -349,12 +376,56 @@ private:
         reached_ = settled_ = 0;
     }
 
+    // Without reuse, whether the whole arrangement 1..k reaches the target:
+    // the nested pairs of its small elements hold it, or the search finds
+    // it where big ones may make up the rest.
+    bool distinct_reaches(int k) {
+        return small_.column[k][1] >= plan_.target ||
+               (plan_.has_big && nesting_.column[k][1] >= plan_.target &&
+                indexed_reaches_target(w_, plan_.target, false));
+    }
+
+    // Without reuse, whether the one completion of 1..s-1 reaches the
+    // target, without placing it: the last element either stands outside
+    // every level or closes the outermost, round the window after its
+    // first occurrence (the widest, so the deepest).
+    bool last_reaches(int k) {
+        int e = 1;
+        while (w_.count[k][e] == 0) {
+            ++e;
+        }
+        // An element placed only here closes no level: its window is empty.
+        const int first = used_[static_cast<std::size_t>(e)] != 0
+                              ? w_.occurrence[w_.first_occurrence[e]]
+                              : k;
+        const int inside = first < k ? 1 : 0;
+        if (std::max<int>(small_.column[k][1], small_.column[k][first + 1] + inside) >= plan_.target) {
+            return true;
+        }
+        if (!plan_.has_big ||
+            std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + inside) <
+                plan_.target) {
+            return false;
+        }
+        place(k + 1, e);
+        const bool reached = indexed_reaches_target(w_, plan_.target, false);
+        unplace(k + 1, e);
+        return reached;
+    }
+
     // Whether every completion of the prefix 1..k reaches the target (d = 0):
     // the prefix alone holds it; or an element with occurrences still to
     // place has one before a nesting of one level less of other elements,
     // so that any of those to come closes the outermost level round it.
+    // The small elements' nesting says so at once; the search is asked
+    // only where big elements could make up what it lacks.
     bool must_reach(int k) {
-        if (nesting_.column[k][1] >= plan_.target && holds(1, k, 0, plan_.target)) {
+        const int target = plan_.target;
+        if (small_.column[k][1] >= target) {
+            return true;
+        }
+        const bool search = plan_.has_big && plan_.s - k >= whole_remaining;
+        if (search && nesting_.column[k][1] >= target && holds(1, k, 0, target)) {
             return true;
         }
         int around = 0;
@@ -370,8 +441,13 @@ private:
         if (around == 0) {
             return false;
         }
-        return plan_.target == 1 || (nesting_.column[k][first + 1] >= plan_.target - 1 &&
-                                     holds(first + 1, k, around, plan_.target - 1));
+        // A small `around` has at most one occurrence after `first` in the
+        // prefix, so no level of the window uses it; a big one is left out.
+        if (target == 1 || small_.column[k][first + 1] >= target - 1) {
+            return true;
+        }
+        return search && nesting_.column[k][first + 1] >= target - 1 &&
+               holds(first + 1, k, around, target - 1);
     }
 
     // Whether positions lo..hi, without element `without` (0: none), hold
@@ -401,6 +477,8 @@ private:
     DecisionWorkspace& w_;
     DecisionWorkspace& prefix_;
     PrefixNesting& nesting_;
+    PrefixNesting& small_;
+    std::uint8_t* small_label_;
     Watch* watch_;
     std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
     std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
