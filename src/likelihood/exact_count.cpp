@@ -59,6 +59,7 @@ struct CountPlan {
     // at most even when elements repeat freely; only elements of 4 or more
     // (big ones) can make the nested pairs more than the depth.
     bool has_big = false;
+    bool one_big = false;  // just one: the nesting with one big pair is the depth
     Appearances appearances{};
     int classes = 0;
     std::array<int, max_elements + 1> class_first{};  // first label of class c
@@ -93,7 +94,10 @@ CountPlan make_plan(const Chiasm& chiasm) {
         ++plan.class_size[static_cast<std::size_t>(plan.classes - 1)];
     }
     plan.appearances = appearances;
-    plan.has_big = plan.elements > 0 && appearances[static_cast<std::size_t>(plan.elements)] >= 4;
+    plan.has_big = !plan.reuse && plan.elements > 0 &&
+                   appearances[static_cast<std::size_t>(plan.elements)] >= 4;
+    plan.one_big = plan.has_big &&
+                   (plan.elements == 1 || appearances[static_cast<std::size_t>(plan.elements - 1)] < 4);
     build_chiasm(plan.elements, 0, appearances, sorted);
     plan.draw = make_draw_plan(sorted);
     return plan;
@@ -116,9 +120,33 @@ std::optional<Wide> binomial(int n, int k) {
 
 // The canonical completions of a node: the arrangements of what is left,
 // over the relabellings of the labels not yet begun.
+// k! for k <= 20, the last that fits in 64 bits.
+constexpr int small_factorials = 21;
+constexpr std::array<std::uint64_t, small_factorials> factorial = [] {
+    std::array<std::uint64_t, small_factorials> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        table[i] = table[i - 1] * i;
+    }
+    return table;
+}();
+
 std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of,
                                          const std::array<std::uint8_t, max_elements + 1>& started,
                                          const CountPlan& plan) {
+    if (plan.s - length < small_factorials) {
+        // Near the leaves, where most prefixes are settled: f! over the
+        // product of the parts' factorials, which divides it, so fits.
+        std::uint64_t below = 1;
+        for (int e = 1; e <= plan.elements; ++e) {
+            below *= factorial[left_of[e]];
+        }
+        for (int c = 0; c < plan.classes; ++c) {
+            below *= factorial[static_cast<std::size_t>(plan.class_size[static_cast<std::size_t>(c)] -
+                                                        started[static_cast<std::size_t>(c)])];
+        }
+        return factorial[static_cast<std::size_t>(plan.s - length)] / below;
+    }
     Wide value = 1;
     int free = plan.s - length;
     for (int e = 1; e <= plan.elements; ++e) {
@@ -227,12 +255,13 @@ struct CountWorkspace {
     DecisionWorkspace leaf;
     DecisionWorkspace prefix;
     PrefixNesting nesting;
-    // The nesting with big elements left out: without reuse, exactly the
-    // depth of the prefix's windows with them deleted, so a depth one may
-    // rely on. Kept only where the plan has big elements; else `nesting`
-    // is that already.
-    PrefixNesting small_nesting;
-    std::uint8_t small_label[max_occurrences + 2];
+    // Kept only where the plan has big elements (else `nesting` is the
+    // depth already): the nesting with big elements left out, and with at
+    // most one big pair, both depths of what they hold without reuse, so
+    // lower bounds one may rely on.
+    PrefixNesting no_big;
+    PrefixNesting one_big;
+    std::uint8_t no_big_label[max_occurrences + 2];
 };
 
 // One thread's counting: its workspace, its sums not yet added to the
@@ -245,8 +274,9 @@ public:
           w_(workspace.leaf),
           prefix_(workspace.prefix),
           nesting_(workspace.nesting),
-          small_(plan_.has_big ? workspace.small_nesting : workspace.nesting),
-          small_label_(workspace.small_label),
+          no_big_(plan_.has_big ? workspace.no_big : workspace.nesting),
+          lower_(plan_.has_big ? workspace.one_big : workspace.nesting),
+          no_big_label_(workspace.no_big_label),
           watch_(watch) {
         prepare_workspace(w_, plan_.draw);
         std::memset(w_.count[0], 0, DecisionWorkspace::row);
@@ -255,7 +285,8 @@ public:
                 static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
         }
         extend_nesting(nesting_, w_.label, 0);
-        extend_nesting(workspace.small_nesting, small_label_, 0);
+        extend_nesting(workspace.no_big, no_big_label_, 0);
+        extend_nesting(workspace.one_big, w_.label, 0);
     }
 
     void count_subtree(const Node& node) {
@@ -338,9 +369,10 @@ private:
         if (plan_.has_big) {
             // A big element's position gets a label of its own, which
             // matches nothing: 50 + k is above every element.
-            small_label_[k] = static_cast<std::uint8_t>(
-                plan_.appearances[ei] >= 4 ? max_elements + k : e);
-            extend_nesting(small_, small_label_, k);
+            const bool big = plan_.appearances[ei] >= 4;
+            no_big_label_[k] = static_cast<std::uint8_t>(big ? max_elements + k : e);
+            extend_nesting(no_big_, no_big_label_, k);
+            extend_nesting_one_big(lower_, no_big_, w_.label, k, big);
         }
     }
 
@@ -377,12 +409,24 @@ private:
     }
 
     // Without reuse, whether the whole arrangement 1..k reaches the target:
-    // the nested pairs of its small elements hold it, or the search finds
-    // it where big ones may make up the rest.
+    // the lower bound holds it, or the search finds it where several big
+    // elements may make up the rest.
     bool distinct_reaches(int k) {
-        return small_.column[k][1] >= plan_.target ||
-               (plan_.has_big && nesting_.column[k][1] >= plan_.target &&
+        return lower_.column[k][1] >= plan_.target ||
+               (searched() && nesting_.column[k][1] >= plan_.target &&
                 indexed_reaches_target(w_, plan_.target, false));
+    }
+
+    // Whether the lower bound may fall short of the depth.
+    bool searched() const { return plan_.has_big && !plan_.one_big; }
+
+    // Whether a window after position `first` of element e holds `levels`
+    // levels without e, by the lower bound: a small e has at most one
+    // occurrence there when it has one still to place, so none of its
+    // levels; a big one is left out by the nesting without big pairs.
+    bool inside_holds(int k, int e, int first, int levels) const {
+        const bool big = plan_.appearances[static_cast<std::size_t>(e)] >= 4;
+        return (big ? no_big_ : lower_).column[k][first + 1] >= levels;
     }
 
     // Without reuse, whether the one completion of 1..s-1 reaches the
@@ -394,21 +438,24 @@ private:
         while (w_.count[k][e] == 0) {
             ++e;
         }
-        // An element placed only here closes no level: its window is empty.
-        const int first = used_[static_cast<std::size_t>(e)] != 0
-                              ? w_.occurrence[w_.first_occurrence[e]]
-                              : k;
-        const int inside = first < k ? 1 : 0;
-        if (std::max<int>(small_.column[k][1], small_.column[k][first + 1] + inside) >= plan_.target) {
+        const int target = plan_.target;
+        if (lower_.column[k][1] >= target) {
             return true;
         }
-        if (!plan_.has_big ||
-            std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + inside) <
-                plan_.target) {
+        // An element placed only here closes no level.
+        if (used_[static_cast<std::size_t>(e)] == 0) {
+            return false;
+        }
+        const int first = w_.occurrence[w_.first_occurrence[e]];
+        if (inside_holds(k, e, first, target - 1)) {
+            return true;
+        }
+        if (!searched() || std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + 1) <
+                               target) {
             return false;
         }
         place(k + 1, e);
-        const bool reached = indexed_reaches_target(w_, plan_.target, false);
+        const bool reached = indexed_reaches_target(w_, target, false);
         unplace(k + 1, e);
         return reached;
     }
@@ -417,14 +464,14 @@ private:
     // the prefix alone holds it; or an element with occurrences still to
     // place has one before a nesting of one level less of other elements,
     // so that any of those to come closes the outermost level round it.
-    // The small elements' nesting says so at once; the search is asked
-    // only where big elements could make up what it lacks.
+    // The lower bound says so at once; the search is asked only where
+    // several big elements could make up what it lacks.
     bool must_reach(int k) {
         const int target = plan_.target;
-        if (small_.column[k][1] >= target) {
+        if (lower_.column[k][1] >= target) {
             return true;
         }
-        const bool search = plan_.has_big && plan_.s - k >= whole_remaining;
+        const bool search = searched() && plan_.s - k >= whole_remaining;
         if (search && nesting_.column[k][1] >= target && holds(1, k, 0, target)) {
             return true;
         }
@@ -441,9 +488,7 @@ private:
         if (around == 0) {
             return false;
         }
-        // A small `around` has at most one occurrence after `first` in the
-        // prefix, so no level of the window uses it; a big one is left out.
-        if (target == 1 || small_.column[k][first + 1] >= target - 1) {
+        if (target == 1 || inside_holds(k, around, first, target - 1)) {
             return true;
         }
         return search && nesting_.column[k][first + 1] >= target - 1 &&
@@ -477,8 +522,9 @@ private:
     DecisionWorkspace& w_;
     DecisionWorkspace& prefix_;
     PrefixNesting& nesting_;
-    PrefixNesting& small_;
-    std::uint8_t* small_label_;
+    PrefixNesting& no_big_;
+    PrefixNesting& lower_;  // the depth of every window, or a lower bound
+    std::uint8_t* no_big_label_;
     Watch* watch_;
     std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
     std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
