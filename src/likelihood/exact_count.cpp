@@ -28,6 +28,7 @@
 #include "likelihood/fast_draw.h"
 #include "likelihood/prefix_bound.h"
 #include "likelihood/storage.h"
+#include "likelihood/wide_count.h"
 #include "runtime/usable_cpus.h"
 #include "runtime/worker_pool.h"
 
@@ -35,7 +36,7 @@ namespace chiasm {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
+using Wide = WideCount;
 
 // Enough subtrees per thread that the last ones end together.
 constexpr std::size_t subtrees_per_thread = 256;
@@ -131,7 +132,7 @@ constexpr std::array<std::uint64_t, small_factorials> factorial = [] {
     return table;
 }();
 
-std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of,
+std::optional<Wide> completions(int length, const std::uint8_t* left_of,
                                          const std::array<std::uint8_t, max_elements + 1>& started,
                                          const CountPlan& plan) {
     if (plan.s - length < small_factorials) {
@@ -165,10 +166,7 @@ std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of
             value /= static_cast<Wide>(i);  // exact: the relabellings act freely
         }
     }
-    if (value > std::numeric_limits<std::uint64_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(value);
+    return value;
 }
 
 Node root(const CountPlan& plan) {
@@ -215,8 +213,16 @@ struct SharedCount {
     const std::vector<Node>& subtrees;
     std::atomic<std::size_t> next{0};      // the next subtree to claim
     std::atomic<std::size_t> finished{0};  // subtrees counted, or dropped after a stop
-    std::atomic<std::uint64_t> reached{0};
-    std::atomic<std::uint64_t> settled{0};
+    // Past 64 bits, so summed under the lock: each thread adds to them
+    // once a subtree or every nodes_between_looks nodes.
+    std::mutex sums;
+    Wide reached = 0;
+    Wide settled = 0;
+
+    Wide settled_so_far() {
+        const std::lock_guard<std::mutex> lock(sums);
+        return settled;
+    }
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable all_finished;
@@ -226,10 +232,16 @@ struct SharedCount {
 // progress_interval, from this thread only.
 class Watch {
 public:
-    Watch(WorkProgress* progress, std::uint64_t total) : progress_(progress), total_(total) {}
+    // The progress takes 64-bit counts: a greater total is told in units
+    // of a power of two.
+    Watch(WorkProgress* progress, Wide total) : progress_(progress), total_(total) {
+        while ((total_ >> shift_) > std::numeric_limits<std::uint64_t>::max()) {
+            ++shift_;
+        }
+    }
 
     // False when the progress asked to stop.
-    bool look(const SharedCount& shared) {
+    bool look(SharedCount& shared) {
         if (progress_ == nullptr) {
             return true;
         }
@@ -238,12 +250,14 @@ public:
             return true;
         }
         told_ = now;
-        return progress_->advanced(shared.settled.load(), total_);
+        return progress_->advanced(static_cast<std::uint64_t>(shared.settled_so_far() >> shift_),
+                                   static_cast<std::uint64_t>(total_ >> shift_));
     }
 
 private:
     WorkProgress* progress_;
-    std::uint64_t total_;
+    Wide total_;
+    int shift_ = 0;
     std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
 };
 
@@ -384,7 +398,7 @@ private:
 
     // Every completion of the prefix 1..k settled at once.
     void settle(int k, bool reached) {
-        const std::optional<std::uint64_t> whole = completions(k, w_.count[k], started_, plan_);
+        const std::optional<Wide> whole = completions(k, w_.count[k], started_, plan_);
         // Within the whole count, which fits.
         assert(whole.has_value());
         settled_ += *whole;
@@ -403,6 +417,7 @@ private:
     }
 
     void add_to_shared() {
+        const std::lock_guard<std::mutex> lock(shared_.sums);
         shared_.reached += reached_;
         shared_.settled += settled_;
         reached_ = settled_ = 0;
@@ -528,8 +543,8 @@ private:
     Watch* watch_;
     std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
     std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
-    std::uint64_t reached_ = 0;
-    std::uint64_t settled_ = 0;
+    Wide reached_ = 0;
+    Wide settled_ = 0;
     std::uint64_t visits_ = 0;
     bool stopped_ = false;
 };
@@ -624,11 +639,11 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    if (const std::optional<std::uint64_t> exact =
-            completions(0, root(plan).left.data(), {}, plan)) {
+    const std::optional<Wide> exact = completions(0, root(plan).left.data(), {}, plan);
+    if (exact && *exact <= std::numeric_limits<std::uint64_t>::max()) {
         count.fits = true;
-        count.exact = *exact;
-        count.approximate = static_cast<double>(*exact);
+        count.exact = static_cast<std::uint64_t>(*exact);
+        count.approximate = static_cast<double>(count.exact);
     }
     return count;
 }
@@ -686,8 +701,9 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         return result;
     }
     // The calling thread had its workspaces, so every subtree was counted.
-    assert(shared.settled.load() == result.arrangements);
-    result.reached = shared.reached.load();
+    assert(shared.settled == result.arrangements);
+    // No more than the arrangements, which fit.
+    result.reached = static_cast<std::uint64_t>(shared.reached);
     if (progress != nullptr) {
         progress->advanced(result.arrangements, result.arrangements);
     }
