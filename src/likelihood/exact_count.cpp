@@ -350,6 +350,9 @@ private:
             settle(k, true);
             return;
         }
+        // Where the nesting is the depth, the two last positions are
+        // decided from this column alone.
+        const bool two_left = !plan_.reuse && !plan_.has_big && k + 2 == plan_.s;
         for (int c = 0; c < plan_.classes; ++c) {
             const auto ci = static_cast<std::size_t>(c);
             const int first = plan_.class_first[ci];
@@ -357,6 +360,11 @@ private:
             const int last = first + begun - (begun < plan_.class_size[ci] ? 0 : 1);
             for (int e = first; e <= last; ++e) {
                 if (w_.count[k][e] == 0) {
+                    continue;
+                }
+                if (two_left) {
+                    reached_ += last_two_reach(k, e) ? 1 : 0;  // the one completion
+                    ++settled_;
                     continue;
                 }
                 if (e == first + begun) {
@@ -473,6 +481,42 @@ private:
         const bool reached = indexed_reaches_target(w_, target, false);
         unplace(k + 1, e);
         return reached;
+    }
+
+    // The nesting of window i..k+1 with e placed at k + 1, from column k
+    // (i <= k + 2): as extend_nesting makes it, for one window.
+    int nesting_with(int k, int e, int i) const {
+        if (i > k + 1) {
+            return 0;
+        }
+        int best = nesting_.column[k][i];
+        const std::uint8_t* at = w_.occurrence + w_.first_occurrence[e];
+        for (int u = 0; u < used_[static_cast<std::size_t>(e)]; ++u) {
+            if (at[u] >= i) {
+                return std::max(best, nesting_.column[k][at[u] + 1] + 1);
+            }
+        }
+        return best;
+    }
+
+    // Where the nesting is the depth (no reuse, no big element), whether
+    // the one completion of 1..k, e and then the last element, reaches
+    // the target: last_reaches at k + 1 without placing e.
+    bool last_two_reach(int k, int e) const {
+        const int target = plan_.target;
+        if (nesting_with(k, e, 1) >= target) {
+            return true;
+        }
+        int f = 1;
+        while (w_.count[k][f] - (f == e ? 1 : 0) == 0) {
+            ++f;
+        }
+        const int first = used_[static_cast<std::size_t>(f)] != 0
+                              ? w_.occurrence[w_.first_occurrence[f]]
+                          : f == e ? k + 1
+                                   : 0;
+        // An element placed only last closes no level.
+        return first != 0 && nesting_with(k, e, first + 1) + 1 >= target;
     }
 
     // Whether every completion of the prefix 1..k reaches the target (d = 0):

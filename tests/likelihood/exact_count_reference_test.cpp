@@ -117,6 +117,9 @@ const Shape chosen[] = {
     // pair is the depth), and two or three (the search decides the rest).
     {{2, 3, 4}, {2, 2}, 0},      {{4, 4, 2}, {2}, 0},       {{4, 5}, {3}, 0},
     {{4, 4, 4}, {}, 0},          {{3, 3, 3}, {2, 2}, 0},
+    // The least: the last two positions may be the only pair.
+    {{2}, {}, 0},                {{3}, {}, 0},              {{2}, {2}, 0},
+    {{2, 2}, {}, 0},             {{2, 3}, {}, 0},
 };
 
 TEST(ExactCountReference, ChosenShapes) {
