@@ -4,6 +4,7 @@
 // (--limit, seconds, default 60): a count that passes it is stopped and
 // its time to the end estimated from the share of arrangements settled.
 // Prints a table with the fraction, the time and the process's peak RSS.
+// --only TEXT runs the cases whose name holds TEXT, --case NAME the one.
 // Built against the library of any version that has
 // count_reordering_likelihood, so that one run times before and after.
 #include <sys/resource.h>
