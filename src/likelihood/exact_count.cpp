@@ -97,8 +97,8 @@ CountPlan make_plan(const Chiasm& chiasm) {
     plan.appearances = appearances;
     plan.has_big = !plan.reuse && plan.elements > 0 &&
                    appearances[static_cast<std::size_t>(plan.elements)] >= 4;
-    plan.one_big = plan.has_big &&
-                   (plan.elements == 1 || appearances[static_cast<std::size_t>(plan.elements - 1)] < 4);
+    plan.one_big = plan.has_big && (plan.elements == 1 ||
+                                    appearances[static_cast<std::size_t>(plan.elements - 1)] < 4);
     build_chiasm(plan.elements, 0, appearances, sorted);
     plan.draw = make_draw_plan(sorted);
     return plan;
@@ -133,8 +133,8 @@ constexpr std::array<std::uint64_t, small_factorials> factorial = [] {
 }();
 
 std::optional<Wide> completions(int length, const std::uint8_t* left_of,
-                                         const std::array<std::uint8_t, max_elements + 1>& started,
-                                         const CountPlan& plan) {
+                                const std::array<std::uint8_t, max_elements + 1>& started,
+                                const CountPlan& plan) {
     if (plan.s - length < small_factorials) {
         // Near the leaves, where most prefixes are settled: f! over the
         // product of the parts' factorials, which divides it, so fits.
@@ -143,8 +143,9 @@ std::optional<Wide> completions(int length, const std::uint8_t* left_of,
             below *= factorial[left_of[e]];
         }
         for (int c = 0; c < plan.classes; ++c) {
-            below *= factorial[static_cast<std::size_t>(plan.class_size[static_cast<std::size_t>(c)] -
-                                                        started[static_cast<std::size_t>(c)])];
+            below *=
+                factorial[static_cast<std::size_t>(plan.class_size[static_cast<std::size_t>(c)] -
+                                                   started[static_cast<std::size_t>(c)])];
         }
         return factorial[static_cast<std::size_t>(plan.s - length)] / below;
     }
@@ -473,8 +474,8 @@ private:
         if (inside_holds(k, e, first, target - 1)) {
             return true;
         }
-        if (!searched() || std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + 1) <
-                               target) {
+        if (!searched() ||
+            std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + 1) < target) {
             return false;
         }
         place(k + 1, e);

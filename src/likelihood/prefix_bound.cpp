@@ -10,10 +10,10 @@ namespace {
 
 // Column k of `nesting` from its column k - 1: window i..k holds what
 // i..k-1 does (a wider window holds no fewer pairs), or one more than
-// `inside` holds inside the first label[k] from i on, paired with k: a
-// floor that rises at each match as i falls.
-void extend_column(PrefixNesting& nesting, const std::uint8_t* inside, const std::uint8_t* label,
-                   int k) {
+// column k - 1 of `inside` holds inside the first label[k] from i on,
+// paired with k: a floor that rises at each match as i falls.
+void extend_column(PrefixNesting& nesting, const PrefixNesting& inside_nesting,
+                   const std::uint8_t* label, int k) {
     assert(k >= 0 && k <= max_occurrences);
     std::uint8_t* now = nesting.column[k];
     now[k + 1] = 0;
@@ -22,6 +22,7 @@ void extend_column(PrefixNesting& nesting, const std::uint8_t* inside, const std
     }
     now[k] = 0;
     const std::uint8_t* before = nesting.column[k - 1];  // windows i..k-1; before[k] is empty
+    const std::uint8_t* inside = inside_nesting.column[k - 1];
     const std::uint8_t placed = label[k];
     std::uint8_t floor = 0;
     for (int i = k - 1; i >= 1; --i) {
@@ -35,14 +36,14 @@ void extend_column(PrefixNesting& nesting, const std::uint8_t* inside, const std
 }  // namespace
 
 void extend_nesting(PrefixNesting& nesting, const std::uint8_t* label, int k) {
-    extend_column(nesting, k > 0 ? nesting.column[k - 1] : nullptr, label, k);
+    extend_column(nesting, nesting, label, k);
 }
 
 void extend_nesting_one_big(PrefixNesting& one_big, const PrefixNesting& no_big,
                             const std::uint8_t* label, int k, bool placed_big) {
     // A big pair closed at k leaves none inside it.
     const PrefixNesting& inside = placed_big ? no_big : one_big;
-    extend_column(one_big, k > 0 ? inside.column[k - 1] : nullptr, label, k);
+    extend_column(one_big, inside, label, k);
 }
 
 int completion_bound(const PrefixNesting& nesting, const std::uint8_t* label, int k, int s,
