@@ -87,6 +87,7 @@ TEST(PrefixNesting, OneBigPairIsTheDepthWhereOneElementIsBig) {
     ASSERT_TRUE(w && columns);
     for (int round = 0; round < 300; ++round) {
         std::vector<int> counts;
+        counts.reserve(8);
         const int small = std::uniform_int_distribution<int>(1, 6)(random);
         for (int e = 0; e < small; ++e) {
             counts.push_back(std::uniform_int_distribution<int>(2, 3)(random));
