@@ -4,6 +4,7 @@
 // (--limit, seconds, default 60): a count that passes it is stopped and
 // its time to the end estimated from the share of arrangements settled.
 // Prints a table with the fraction, the time and the process's peak RSS.
+// --only TEXT runs the cases whose name holds TEXT, --case NAME the one.
 // Built against the library of any version that has
 // count_reordering_likelihood, so that one run times before and after.
 #include <sys/resource.h>
@@ -84,19 +85,23 @@ int main(int argc, char** argv) {
     double limit = 60.0;
     int threads = 1;
     const char* only = nullptr;
+    const char* named = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--limit") == 0) {
             limit = std::atof(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--threads") == 0) {
             threads = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--only") == 0) {
-            only = argv[i + 1];
+            only = argv[i + 1];  // the cases whose name holds this
+        } else if (std::strcmp(argv[i], "--case") == 0) {
+            named = argv[i + 1];  // the one case of this name
         }
     }
     std::printf("| exact case | s | reached / arrangements | L | seconds | peak RSS KiB |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
     for (const Case& c : cases) {
-        if (only != nullptr && std::strstr(c.name, only) == nullptr) {
+        if ((only != nullptr && std::strstr(c.name, only) == nullptr) ||
+            (named != nullptr && std::strcmp(c.name, named) != 0)) {
             continue;
         }
         const Chiasm chiasm = bench::described_chiasm(c.name, c.chiastic, c.nonchiastic, c.d);

@@ -28,6 +28,7 @@
 #include "likelihood/fast_draw.h"
 #include "likelihood/prefix_bound.h"
 #include "likelihood/storage.h"
+#include "likelihood/wide_count.h"
 #include "runtime/usable_cpus.h"
 #include "runtime/worker_pool.h"
 
@@ -35,7 +36,7 @@ namespace chiasm {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
+using Wide = WideCount;
 
 // Enough subtrees per thread that the last ones end together.
 constexpr std::size_t subtrees_per_thread = 256;
@@ -55,6 +56,11 @@ struct CountPlan {
     int elements = 0;
     int target = 0;
     bool reuse = false;
+    // Without reuse, an element of 3 occurrences or fewer gives one level
+    // at most even when elements repeat freely; only elements of 4 or more
+    // (big ones) can make the nested pairs more than the depth.
+    bool has_big = false;
+    bool one_big = false;  // just one: the nesting with one big pair is the depth
     Appearances appearances{};
     int classes = 0;
     std::array<int, max_elements + 1> class_first{};  // first label of class c
@@ -89,6 +95,10 @@ CountPlan make_plan(const Chiasm& chiasm) {
         ++plan.class_size[static_cast<std::size_t>(plan.classes - 1)];
     }
     plan.appearances = appearances;
+    plan.has_big = !plan.reuse && plan.elements > 0 &&
+                   appearances[static_cast<std::size_t>(plan.elements)] >= 4;
+    plan.one_big = plan.has_big && (plan.elements == 1 ||
+                                    appearances[static_cast<std::size_t>(plan.elements - 1)] < 4);
     build_chiasm(plan.elements, 0, appearances, sorted);
     plan.draw = make_draw_plan(sorted);
     return plan;
@@ -111,9 +121,34 @@ std::optional<Wide> binomial(int n, int k) {
 
 // The canonical completions of a node: the arrangements of what is left,
 // over the relabellings of the labels not yet begun.
-std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of,
-                                         const std::array<std::uint8_t, max_elements + 1>& started,
-                                         const CountPlan& plan) {
+// k! for k <= 20, the last that fits in 64 bits.
+constexpr int small_factorials = 21;
+constexpr std::array<std::uint64_t, small_factorials> factorial = [] {
+    std::array<std::uint64_t, small_factorials> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        table[i] = table[i - 1] * i;
+    }
+    return table;
+}();
+
+std::optional<Wide> completions(int length, const std::uint8_t* left_of,
+                                const std::array<std::uint8_t, max_elements + 1>& started,
+                                const CountPlan& plan) {
+    if (plan.s - length < small_factorials) {
+        // Near the leaves, where most prefixes are settled: f! over the
+        // product of the parts' factorials, which divides it, so fits.
+        std::uint64_t below = 1;
+        for (int e = 1; e <= plan.elements; ++e) {
+            below *= factorial[left_of[e]];
+        }
+        for (int c = 0; c < plan.classes; ++c) {
+            below *=
+                factorial[static_cast<std::size_t>(plan.class_size[static_cast<std::size_t>(c)] -
+                                                   started[static_cast<std::size_t>(c)])];
+        }
+        return factorial[static_cast<std::size_t>(plan.s - length)] / below;
+    }
     Wide value = 1;
     int free = plan.s - length;
     for (int e = 1; e <= plan.elements; ++e) {
@@ -132,10 +167,7 @@ std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of
             value /= static_cast<Wide>(i);  // exact: the relabellings act freely
         }
     }
-    if (value > std::numeric_limits<std::uint64_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(value);
+    return value;
 }
 
 Node root(const CountPlan& plan) {
@@ -182,8 +214,16 @@ struct SharedCount {
     const std::vector<Node>& subtrees;
     std::atomic<std::size_t> next{0};      // the next subtree to claim
     std::atomic<std::size_t> finished{0};  // subtrees counted, or dropped after a stop
-    std::atomic<std::uint64_t> reached{0};
-    std::atomic<std::uint64_t> settled{0};
+    // Past 64 bits, so summed under the lock: each thread adds to them
+    // once a subtree or every nodes_between_looks nodes.
+    std::mutex sums;
+    Wide reached = 0;
+    Wide settled = 0;
+
+    Wide settled_so_far() {
+        const std::lock_guard<std::mutex> lock(sums);
+        return settled;
+    }
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable all_finished;
@@ -193,10 +233,16 @@ struct SharedCount {
 // progress_interval, from this thread only.
 class Watch {
 public:
-    Watch(WorkProgress* progress, std::uint64_t total) : progress_(progress), total_(total) {}
+    // The progress takes 64-bit counts: a greater total is told in units
+    // of a power of two.
+    Watch(WorkProgress* progress, Wide total) : progress_(progress), total_(total) {
+        while ((total_ >> shift_) > std::numeric_limits<std::uint64_t>::max()) {
+            ++shift_;
+        }
+    }
 
     // False when the progress asked to stop.
-    bool look(const SharedCount& shared) {
+    bool look(SharedCount& shared) {
         if (progress_ == nullptr) {
             return true;
         }
@@ -205,12 +251,14 @@ public:
             return true;
         }
         told_ = now;
-        return progress_->advanced(shared.settled.load(), total_);
+        return progress_->advanced(static_cast<std::uint64_t>(shared.settled_so_far() >> shift_),
+                                   static_cast<std::uint64_t>(total_ >> shift_));
     }
 
 private:
     WorkProgress* progress_;
-    std::uint64_t total_;
+    Wide total_;
+    int shift_ = 0;
     std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
 };
 
@@ -222,6 +270,13 @@ struct CountWorkspace {
     DecisionWorkspace leaf;
     DecisionWorkspace prefix;
     PrefixNesting nesting;
+    // Kept only where the plan has big elements (else `nesting` is the
+    // depth already): the nesting with big elements left out, and with at
+    // most one big pair, both depths of what they hold without reuse, so
+    // lower bounds one may rely on.
+    PrefixNesting no_big;
+    PrefixNesting one_big;
+    std::uint8_t no_big_label[max_occurrences + 2];
 };
 
 // One thread's counting: its workspace, its sums not yet added to the
@@ -234,6 +289,9 @@ public:
           w_(workspace.leaf),
           prefix_(workspace.prefix),
           nesting_(workspace.nesting),
+          no_big_(plan_.has_big ? workspace.no_big : workspace.nesting),
+          lower_(plan_.has_big ? workspace.one_big : workspace.nesting),
+          no_big_label_(workspace.no_big_label),
           watch_(watch) {
         prepare_workspace(w_, plan_.draw);
         std::memset(w_.count[0], 0, DecisionWorkspace::row);
@@ -242,6 +300,8 @@ public:
                 static_cast<std::uint8_t>(plan_.appearances[static_cast<std::size_t>(e)]);
         }
         extend_nesting(nesting_, w_.label, 0);
+        extend_nesting(workspace.no_big, no_big_label_, 0);
+        extend_nesting(workspace.one_big, w_.label, 0);
     }
 
     void count_subtree(const Node& node) {
@@ -269,9 +329,15 @@ private:
             return;
         }
         if (k == plan_.s) {
-            const bool reached = nesting_.column[k][1] >= plan_.target &&
-                                 indexed_reaches_target(w_, plan_.target, plan_.reuse);
+            const bool reached = plan_.reuse ? nesting_.column[k][1] >= plan_.target &&
+                                                   indexed_reaches_target(w_, plan_.target, true)
+                                             : distinct_reaches(k);
             reached_ += reached ? 1 : 0;
+            ++settled_;
+            return;
+        }
+        if (!plan_.reuse && k + 1 == plan_.s && last_reaches(k)) {
+            ++reached_;  // the one completion
             ++settled_;
             return;
         }
@@ -281,10 +347,13 @@ private:
             return;
         }
         // Without reuse the depth never falls as positions are added.
-        if (!plan_.reuse && plan_.s - k >= whole_remaining && must_reach(k)) {
+        if (!plan_.reuse && must_reach(k)) {
             settle(k, true);
             return;
         }
+        // Where the nesting is the depth, the two last positions are
+        // decided from this column alone.
+        const bool two_left = !plan_.reuse && !plan_.has_big && k + 2 == plan_.s;
         for (int c = 0; c < plan_.classes; ++c) {
             const auto ci = static_cast<std::size_t>(c);
             const int first = plan_.class_first[ci];
@@ -292,6 +361,11 @@ private:
             const int last = first + begun - (begun < plan_.class_size[ci] ? 0 : 1);
             for (int e = first; e <= last; ++e) {
                 if (w_.count[k][e] == 0) {
+                    continue;
+                }
+                if (two_left) {
+                    reached_ += last_two_reach(k, e) ? 1 : 0;  // the one completion
+                    ++settled_;
                     continue;
                 }
                 if (e == first + begun) {
@@ -315,6 +389,14 @@ private:
         const int bit = plan_.s - k;  // the reverse, read from bit 0
         w_.match[e][bit / 64] |= std::uint64_t{1} << (bit % 64);
         extend_nesting(nesting_, w_.label, k);
+        if (plan_.has_big) {
+            // A big element's position gets a label of its own, which
+            // matches nothing: 50 + k is above every element.
+            const bool big = plan_.appearances[ei] >= 4;
+            no_big_label_[k] = static_cast<std::uint8_t>(big ? max_elements + k : e);
+            extend_nesting(no_big_, no_big_label_, k);
+            extend_nesting_one_big(lower_, no_big_, w_.label, k, big);
+        }
     }
 
     void unplace(int k, int e) {
@@ -325,7 +407,7 @@ private:
 
     // Every completion of the prefix 1..k settled at once.
     void settle(int k, bool reached) {
-        const std::optional<std::uint64_t> whole = completions(k, w_.count[k], started_, plan_);
+        const std::optional<Wide> whole = completions(k, w_.count[k], started_, plan_);
         // Within the whole count, which fits.
         assert(whole.has_value());
         settled_ += *whole;
@@ -344,17 +426,113 @@ private:
     }
 
     void add_to_shared() {
+        const std::lock_guard<std::mutex> lock(shared_.sums);
         shared_.reached += reached_;
         shared_.settled += settled_;
         reached_ = settled_ = 0;
+    }
+
+    // Without reuse, whether the whole arrangement 1..k reaches the target:
+    // the lower bound holds it, or the search finds it where several big
+    // elements may make up the rest.
+    bool distinct_reaches(int k) {
+        return lower_.column[k][1] >= plan_.target ||
+               (searched() && nesting_.column[k][1] >= plan_.target &&
+                indexed_reaches_target(w_, plan_.target, false));
+    }
+
+    // Whether the lower bound may fall short of the depth.
+    bool searched() const { return plan_.has_big && !plan_.one_big; }
+
+    // Whether a window after position `first` of element e holds `levels`
+    // levels without e, by the lower bound: a small e has at most one
+    // occurrence there when it has one still to place, so none of its
+    // levels; a big one is left out by the nesting without big pairs.
+    bool inside_holds(int k, int e, int first, int levels) const {
+        const bool big = plan_.appearances[static_cast<std::size_t>(e)] >= 4;
+        return (big ? no_big_ : lower_).column[k][first + 1] >= levels;
+    }
+
+    // Without reuse, whether the one completion of 1..s-1 reaches the
+    // target, without placing it: the last element either stands outside
+    // every level or closes the outermost, round the window after its
+    // first occurrence (the widest, so the deepest).
+    bool last_reaches(int k) {
+        int e = 1;
+        while (w_.count[k][e] == 0) {
+            ++e;
+        }
+        const int target = plan_.target;
+        if (lower_.column[k][1] >= target) {
+            return true;
+        }
+        // An element placed only here closes no level.
+        if (used_[static_cast<std::size_t>(e)] == 0) {
+            return false;
+        }
+        const int first = w_.occurrence[w_.first_occurrence[e]];
+        if (inside_holds(k, e, first, target - 1)) {
+            return true;
+        }
+        if (!searched() ||
+            std::max<int>(nesting_.column[k][1], nesting_.column[k][first + 1] + 1) < target) {
+            return false;
+        }
+        place(k + 1, e);
+        const bool reached = indexed_reaches_target(w_, target, false);
+        unplace(k + 1, e);
+        return reached;
+    }
+
+    // The nesting of window i..k+1 with e placed at k + 1, from column k
+    // (i <= k + 2): as extend_nesting makes it, for one window.
+    int nesting_with(int k, int e, int i) const {
+        if (i > k + 1) {
+            return 0;
+        }
+        int best = nesting_.column[k][i];
+        const std::uint8_t* at = w_.occurrence + w_.first_occurrence[e];
+        for (int u = 0; u < used_[static_cast<std::size_t>(e)]; ++u) {
+            if (at[u] >= i) {
+                return std::max(best, nesting_.column[k][at[u] + 1] + 1);
+            }
+        }
+        return best;
+    }
+
+    // Where the nesting is the depth (no reuse, no big element), whether
+    // the one completion of 1..k, e and then the last element, reaches
+    // the target: last_reaches at k + 1 without placing e.
+    bool last_two_reach(int k, int e) const {
+        const int target = plan_.target;
+        if (nesting_with(k, e, 1) >= target) {
+            return true;
+        }
+        int f = 1;
+        while (w_.count[k][f] - (f == e ? 1 : 0) == 0) {
+            ++f;
+        }
+        const int first = used_[static_cast<std::size_t>(f)] != 0
+                              ? w_.occurrence[w_.first_occurrence[f]]
+                          : f == e ? k + 1
+                                   : 0;
+        // An element placed only last closes no level.
+        return first != 0 && nesting_with(k, e, first + 1) + 1 >= target;
     }
 
     // Whether every completion of the prefix 1..k reaches the target (d = 0):
     // the prefix alone holds it; or an element with occurrences still to
     // place has one before a nesting of one level less of other elements,
     // so that any of those to come closes the outermost level round it.
+    // The lower bound says so at once; the search is asked only where
+    // several big elements could make up what it lacks.
     bool must_reach(int k) {
-        if (nesting_.column[k][1] >= plan_.target && holds(1, k, 0, plan_.target)) {
+        const int target = plan_.target;
+        if (lower_.column[k][1] >= target) {
+            return true;
+        }
+        const bool search = searched() && plan_.s - k >= whole_remaining;
+        if (search && nesting_.column[k][1] >= target && holds(1, k, 0, target)) {
             return true;
         }
         int around = 0;
@@ -370,8 +548,11 @@ private:
         if (around == 0) {
             return false;
         }
-        return plan_.target == 1 || (nesting_.column[k][first + 1] >= plan_.target - 1 &&
-                                     holds(first + 1, k, around, plan_.target - 1));
+        if (target == 1 || inside_holds(k, around, first, target - 1)) {
+            return true;
+        }
+        return search && nesting_.column[k][first + 1] >= target - 1 &&
+               holds(first + 1, k, around, target - 1);
     }
 
     // Whether positions lo..hi, without element `without` (0: none), hold
@@ -401,11 +582,14 @@ private:
     DecisionWorkspace& w_;
     DecisionWorkspace& prefix_;
     PrefixNesting& nesting_;
+    PrefixNesting& no_big_;
+    PrefixNesting& lower_;  // the depth of every window, or a lower bound
+    std::uint8_t* no_big_label_;
     Watch* watch_;
     std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
     std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
-    std::uint64_t reached_ = 0;
-    std::uint64_t settled_ = 0;
+    Wide reached_ = 0;
+    Wide settled_ = 0;
     std::uint64_t visits_ = 0;
     bool stopped_ = false;
 };
@@ -500,11 +684,11 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    if (const std::optional<std::uint64_t> exact =
-            completions(0, root(plan).left.data(), {}, plan)) {
+    const std::optional<Wide> exact = completions(0, root(plan).left.data(), {}, plan);
+    if (exact && *exact <= std::numeric_limits<std::uint64_t>::max()) {
         count.fits = true;
-        count.exact = *exact;
-        count.approximate = static_cast<double>(*exact);
+        count.exact = static_cast<std::uint64_t>(*exact);
+        count.approximate = static_cast<double>(count.exact);
     }
     return count;
 }
@@ -562,8 +746,9 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         return result;
     }
     // The calling thread had its workspaces, so every subtree was counted.
-    assert(shared.settled.load() == result.arrangements);
-    result.reached = shared.reached.load();
+    assert(shared.settled == result.arrangements);
+    // No more than the arrangements, which fit.
+    result.reached = static_cast<std::uint64_t>(shared.reached);
     if (progress != nullptr) {
         progress->advanced(result.arrangements, result.arrangements);
     }

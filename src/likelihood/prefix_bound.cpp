@@ -6,7 +6,14 @@
 
 namespace chiasm {
 
-void extend_nesting(PrefixNesting& nesting, const std::uint8_t* label, int k) {
+namespace {
+
+// Column k of `nesting` from its column k - 1: window i..k holds what
+// i..k-1 does (a wider window holds no fewer pairs), or one more than
+// column k - 1 of `inside` holds inside the first label[k] from i on,
+// paired with k: a floor that rises at each match as i falls.
+void extend_column(PrefixNesting& nesting, const PrefixNesting& inside_nesting,
+                   const std::uint8_t* label, int k) {
     assert(k >= 0 && k <= max_occurrences);
     std::uint8_t* now = nesting.column[k];
     now[k + 1] = 0;
@@ -15,14 +22,28 @@ void extend_nesting(PrefixNesting& nesting, const std::uint8_t* label, int k) {
     }
     now[k] = 0;
     const std::uint8_t* before = nesting.column[k - 1];  // windows i..k-1; before[k] is empty
+    const std::uint8_t* inside = inside_nesting.column[k - 1];
     const std::uint8_t placed = label[k];
+    std::uint8_t floor = 0;
     for (int i = k - 1; i >= 1; --i) {
-        std::uint8_t best = std::max(now[i + 1], before[i]);
         if (label[i] == placed) {
-            best = std::max(best, static_cast<std::uint8_t>(before[i + 1] + 1));
+            floor = static_cast<std::uint8_t>(inside[i + 1] + 1);
         }
-        now[i] = best;
+        now[i] = std::max(before[i], floor);
     }
+}
+
+}  // namespace
+
+void extend_nesting(PrefixNesting& nesting, const std::uint8_t* label, int k) {
+    extend_column(nesting, nesting, label, k);
+}
+
+void extend_nesting_one_big(PrefixNesting& one_big, const PrefixNesting& no_big,
+                            const std::uint8_t* label, int k, bool placed_big) {
+    // A big pair closed at k leaves none inside it.
+    const PrefixNesting& inside = placed_big ? no_big : one_big;
+    extend_column(one_big, inside, label, k);
 }
 
 int completion_bound(const PrefixNesting& nesting, const std::uint8_t* label, int k, int s,

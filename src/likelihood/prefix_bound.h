@@ -30,6 +30,15 @@ struct PrefixNesting {
 // filling: call with k = 0 once to set it.
 void extend_nesting(PrefixNesting& nesting, const std::uint8_t* label, int k);
 
+// The same with at most one pair of big elements (those of 4 or more
+// occurrences) among the nested pairs of a window, from `no_big`, the
+// nesting of the same labels with every big position matching nothing,
+// whose column k must be made first. Without reuse, where at most one
+// element is big, this is the depth of every window: an element of 3
+// occurrences or fewer gives one level at most anyway.
+void extend_nesting_one_big(PrefixNesting& one_big, const PrefixNesting& no_big,
+                            const std::uint8_t* label, int k, bool placed_big);
+
 // What one completion of the prefix label[1..k] of an arrangement of s
 // positions can reach at most: `left[e]` occurrences of element e
 // (1..elements) are still to be placed. Without reuse each element gives

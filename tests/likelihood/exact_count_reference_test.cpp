@@ -109,10 +109,31 @@ void expect_as_reference(const Shape& shape) {
 // Shapes the pruning settles in many ways: simple chiasms, long prefixes
 // that reach, targets no arrangement reaches, one element of many.
 const Shape chosen[] = {
-    {{2, 2, 2, 2, 2, 2}, {}, 0}, {{2, 2, 2, 2}, {2, 2}, 0}, {{3, 3, 4}, {2}, 0},
-    {{2, 3}, {2, 2, 3}, 0},      {{5, 2}, {2, 2}, 0},       {{2, 2, 2}, {6}, 0},
-    {{2, 2, 4, 4}, {}, 2},       {{4, 4}, {2, 2}, 2},       {{3, 3}, {2, 2, 2}, 3},
-    {{2, 2, 2, 2, 2}, {3}, 1},   {{6, 6}, {}, 4},           {{2}, {2, 2, 2, 2, 2}, 0},
+    {{2, 2, 2, 2, 2, 2}, {}, 0},
+    {{2, 2, 2, 2}, {2, 2}, 0},
+    {{3, 3, 4}, {2}, 0},
+    {{2, 3}, {2, 2, 3}, 0},
+    {{5, 2}, {2, 2}, 0},
+    {{2, 2, 2}, {6}, 0},
+    {{2, 2, 4, 4}, {}, 2},
+    {{4, 4}, {2, 2}, 2},
+    {{3, 3}, {2, 2, 2}, 3},
+    {{2, 2, 2, 2, 2}, {3}, 1},
+    {{6, 6}, {}, 4},
+    {{2}, {2, 2, 2, 2, 2}, 0},
+    // Without reuse: one element of 4 or more (its nesting with one such
+    // pair is the depth), and two or three (the search decides the rest).
+    {{2, 3, 4}, {2, 2}, 0},
+    {{4, 4, 2}, {2}, 0},
+    {{4, 5}, {3}, 0},
+    {{4, 4, 4}, {}, 0},
+    {{3, 3, 3}, {2, 2}, 0},
+    // The least: the last two positions may be the only pair.
+    {{2}, {}, 0},
+    {{3}, {}, 0},
+    {{2}, {2}, 0},
+    {{2, 2}, {}, 0},
+    {{2, 3}, {}, 0},
 };
 
 TEST(ExactCountReference, ChosenShapes) {
