@@ -15,6 +15,7 @@
 
 #include "chiasm/version.h"
 #include "likelihood/limits.h"
+#include "likelihood/wide_count.h"
 
 namespace chiasm {
 
@@ -113,8 +114,8 @@ struct Facts {
     std::int32_t pair_capacity = 0;         // each count div 2, summed
     bool duplicates_offered = false;        // pair capacity above n: d may be above 0
     bool simple = false;                    // the closed form applies
-    bool arrangements_fit = false;          // arrangements holds the number; it is below 2^64
-    std::uint64_t arrangements = 0;         // distinct arrangements an exact count visits
+    bool arrangements_fit = false;          // arrangements holds the number; it is below 2^128
+    WideCount arrangements = 0;             // distinct arrangements an exact count visits
     double approximate_arrangements = 0.0;  // the same as a double, also where it does not fit
     std::uint64_t exact_limit = 0;          // the limit that applies to this request
     bool exact_allowed = false;             // arrangements within the limit
@@ -143,10 +144,10 @@ struct Interval {
     double high = 0.0;
 };
 
-// A fraction in lowest terms.
+// A fraction in lowest terms; decimal_text gives each part's digits.
 struct Fraction {
-    std::uint64_t numerator = 0;
-    std::uint64_t denominator = 1;
+    WideCount numerator = 0;
+    WideCount denominator = 1;
 };
 
 struct Result {
@@ -156,9 +157,10 @@ struct Result {
     std::int32_t target_levels = 0;  // n + d
     std::int32_t search_depth = 0;
     // K of r: rearrangements drawn that reach the target, or arrangements
-    // counted; both 0 for the closed form, which counts nothing.
-    std::uint64_t K = 0;
-    std::uint64_t r = 0;
+    // counted (which pass 2^64 from about s = 30: decimal_text gives their
+    // digits); both 0 for the closed form, which counts nothing.
+    WideCount K = 0;
+    WideCount r = 0;
     double L = 0.0;
     // The p-value of the passage's structure: the chance of one as deep by
     // chance. For an estimate (K + 1) / (r + 1), the permutation test's
@@ -187,7 +189,9 @@ struct Answer {
 
 // Called on the calling thread with the work done of the work in all
 // (rearrangements drawn, or arrangements counted; the closed form is one
-// unit): first with done = 0, last with done = total when the work ends,
+// unit). Where the arrangements pass 2^64, done and total are both divided
+// by the power of two that brings the total below 2^64 (progress_units of
+// likelihood/wide_count.h). First with done = 0, last with done = total when the work ends,
 // and in between about every 50 ms. Returning false asks the work to stop;
 // it stops within about 0.1 s with Status::cancelled. The last call's
 // answer is not heeded: the work is done. An exception from the callback

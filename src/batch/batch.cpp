@@ -127,12 +127,12 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
 
 // The units of a row's work, as its calculation tells them: rearrangements
 // drawn, arrangements counted, or the closed form's one.
-std::uint64_t work_units(const Request& request, const Facts& facts) {
+WideCount work_units(const Request& request, const Facts& facts) {
     switch (facts.method) {
     case Method::exact:
         return facts.arrangements;
     case Method::estimate:
-        return static_cast<std::uint64_t>(request.r.value_or(0));
+        return static_cast<WideCount>(request.r.value_or(0));
     case Method::closed:
     case Method::automatic:
         break;
@@ -251,7 +251,7 @@ public:
     bool passed(std::int64_t line, fields::CheckedRow& row,
                 std::vector<std::string>& extra) override {
         ++rows;
-        const std::uint64_t units = work_units(row.row.request, row.facts);
+        const WideCount units = work_units(row.row.request, row.facts);
         work += static_cast<double>(units);
         if (table_) {
             // K and r: at most the rearrangements or the arrangements; none

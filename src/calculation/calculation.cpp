@@ -2,7 +2,6 @@
 // the tail itself, progress and stopping through the throttle, and no
 // exception out of it.
 #include <new>
-#include <numeric>
 
 #include "calculation/binomial_upper_tail.h"
 #include "calculation/engine.h"
@@ -10,6 +9,7 @@
 #include "calculation/progress_throttle.h"
 #include "calculation/request_check.h"
 #include "calculation/result_completion.h"
+#include "calculation/wide_quotient.h"
 #include "chiasm/calculation.h"
 #include "likelihood/closed_form.h"
 
@@ -39,9 +39,10 @@ bool take_count(const EngineCount& count, Result& result) {
 bool compute_L(const Request& request, const Chiasm& chiasm, const Facts& facts, Result& result,
                const ProgressCallback& callback) {
     const Method method = facts.method;
-    const std::uint64_t units = method == Method::closed  ? 1
-                                : method == Method::exact ? facts.arrangements
-                                                          : static_cast<std::uint64_t>(*request.r);
+    const std::uint64_t units =
+        method == Method::closed  ? 1
+        : method == Method::exact ? progress_units(facts.arrangements, facts.arrangements).second
+                                  : static_cast<std::uint64_t>(*request.r);
     ProgressThrottle progress(callback, units);
     if (!progress.begin()) {
         result.status = Status::cancelled;
@@ -57,10 +58,8 @@ bool compute_L(const Request& request, const Chiasm& chiasm, const Facts& facts,
         if (!take_count(run_exact(chiasm, threads, progress), result)) {
             return false;
         }
-        // Both below 2^53 wherever an exact count can finish, so the
-        // quotient is correctly rounded.
-        result.L = static_cast<double>(result.K) / static_cast<double>(result.r);
-        const std::uint64_t divisor = std::gcd(result.K, result.r);
+        result.L = wide_quotient(result.K, result.r);
+        const WideCount divisor = wide_gcd(result.K, result.r);
         result.L_fraction = Fraction{result.K / divisor, result.r / divisor};
         break;
     }

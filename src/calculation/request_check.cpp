@@ -198,10 +198,10 @@ void check_settings(const Request& request, Faults& faults) {
     }
 }
 
-// "1260 arrangements", or about as many where they pass 64 bits.
+// "1260 arrangements", or about as many where they pass 128 bits.
 std::string arrangements_text(const Facts& facts) {
     if (facts.arrangements_fit) {
-        return decimal(static_cast<Wide>(facts.arrangements)) + " arrangements";
+        return decimal_text(facts.arrangements) + " arrangements";
     }
     char text[40];
     std::snprintf(text, sizeof text, "about %.6g arrangements", facts.approximate_arrangements);

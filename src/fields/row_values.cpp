@@ -146,9 +146,9 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     values.integer(*name++, result.target_levels);
     // The closed form counts nothing.
     const bool counted = result.method != Method::closed;
-    for (const std::uint64_t count : {result.K, result.r}) {
+    for (const WideCount count : {result.K, result.r}) {
         if (counted) {
-            values.integer(*name++, count);
+            values.add(*name++, ValueKind::number, decimal_text(count));
         } else {
             values.empty(*name++);
         }
@@ -157,8 +157,8 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     values.number(*name++, result.L_margin);
     if (result.L_fraction) {
         values.add(*name++, ValueKind::text,
-                   std::to_string(result.L_fraction->numerator) + "/" +
-                       std::to_string(result.L_fraction->denominator));
+                   decimal_text(result.L_fraction->numerator) + "/" +
+                       decimal_text(result.L_fraction->denominator));
     } else {
         values.empty(*name++);
     }

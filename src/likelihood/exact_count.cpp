@@ -18,7 +18,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -35,7 +34,7 @@ namespace chiasm {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
+using Wide = WideCount;
 
 // Enough subtrees per thread that the last ones end together.
 constexpr std::size_t subtrees_per_thread = 256;
@@ -111,7 +110,7 @@ std::optional<Wide> binomial(int n, int k) {
 
 // The canonical completions of a node: the arrangements of what is left,
 // over the relabellings of the labels not yet begun.
-std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of,
+std::optional<Wide> completions(int length, const std::uint8_t* left_of,
                                          const std::array<std::uint8_t, max_elements + 1>& started,
                                          const CountPlan& plan) {
     Wide value = 1;
@@ -132,10 +131,7 @@ std::optional<std::uint64_t> completions(int length, const std::uint8_t* left_of
             value /= static_cast<Wide>(i);  // exact: the relabellings act freely
         }
     }
-    if (value > std::numeric_limits<std::uint64_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(value);
+    return value;
 }
 
 Node root(const CountPlan& plan) {
@@ -182,9 +178,22 @@ struct SharedCount {
     const std::vector<Node>& subtrees;
     std::atomic<std::size_t> next{0};      // the next subtree to claim
     std::atomic<std::size_t> finished{0};  // subtrees counted, or dropped after a stop
-    std::atomic<std::uint64_t> reached{0};
-    std::atomic<std::uint64_t> settled{0};
     std::atomic<bool> stop{false};
+    // The sums, which pass 64 bits and so take a lock; a thread adds to
+    // them only every subtree or nodes_between_looks nodes.
+    std::mutex sums;
+    Wide reached = 0;
+    Wide settled = 0;
+
+    void add(Wide more_reached, Wide more_settled) {
+        const std::lock_guard<std::mutex> lock(sums);
+        reached += more_reached;
+        settled += more_settled;
+    }
+    Wide settled_so_far() {
+        const std::lock_guard<std::mutex> lock(sums);
+        return settled;
+    }
     std::mutex mutex;
     std::condition_variable all_finished;
 };
@@ -193,10 +202,10 @@ struct SharedCount {
 // progress_interval, from this thread only.
 class Watch {
 public:
-    Watch(WorkProgress* progress, std::uint64_t total) : progress_(progress), total_(total) {}
+    Watch(WorkProgress* progress, Wide total) : progress_(progress), total_(total) {}
 
     // False when the progress asked to stop.
-    bool look(const SharedCount& shared) {
+    bool look(SharedCount& shared) {
         if (progress_ == nullptr) {
             return true;
         }
@@ -205,12 +214,13 @@ public:
             return true;
         }
         told_ = now;
-        return progress_->advanced(shared.settled.load(), total_);
+        const auto [done, total] = progress_units(shared.settled_so_far(), total_);
+        return progress_->advanced(done, total);
     }
 
 private:
     WorkProgress* progress_;
-    std::uint64_t total_;
+    Wide total_;
     std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
 };
 
@@ -325,7 +335,7 @@ private:
 
     // Every completion of the prefix 1..k settled at once.
     void settle(int k, bool reached) {
-        const std::optional<std::uint64_t> whole = completions(k, w_.count[k], started_, plan_);
+        const std::optional<Wide> whole = completions(k, w_.count[k], started_, plan_);
         // Within the whole count, which fits.
         assert(whole.has_value());
         settled_ += *whole;
@@ -344,8 +354,9 @@ private:
     }
 
     void add_to_shared() {
-        shared_.reached += reached_;
-        shared_.settled += settled_;
+        if (settled_ != 0) {
+            shared_.add(reached_, settled_);
+        }
         reached_ = settled_ = 0;
     }
 
@@ -404,8 +415,8 @@ private:
     Watch* watch_;
     std::array<std::uint8_t, max_elements + 1> used_{};     // occurrences placed, by element
     std::array<std::uint8_t, max_elements + 1> started_{};  // per class: labels begun
-    std::uint64_t reached_ = 0;
-    std::uint64_t settled_ = 0;
+    Wide reached_ = 0;
+    Wide settled_ = 0;
     std::uint64_t visits_ = 0;
     bool stopped_ = false;
 };
@@ -500,8 +511,7 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    if (const std::optional<std::uint64_t> exact =
-            completions(0, root(plan).left.data(), {}, plan)) {
+    if (const std::optional<Wide> exact = completions(0, root(plan).left.data(), {}, plan)) {
         count.fits = true;
         count.exact = *exact;
         count.approximate = static_cast<double>(*exact);
@@ -531,7 +541,7 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         result.status = ExactStatus::out_of_memory;
         return result;
     }
-    if (progress != nullptr && !progress->advanced(0, result.arrangements)) {
+    if (progress != nullptr && !progress->advanced(0, progress_units(0, result.arrangements).second)) {
         result.status = ExactStatus::cancelled;
         return result;
     }
@@ -562,10 +572,11 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         return result;
     }
     // The calling thread had its workspaces, so every subtree was counted.
-    assert(shared.settled.load() == result.arrangements);
-    result.reached = shared.reached.load();
+    assert(shared.settled == result.arrangements);
+    result.reached = shared.reached;
     if (progress != nullptr) {
-        progress->advanced(result.arrangements, result.arrangements);
+        const auto [done, total] = progress_units(result.arrangements, result.arrangements);
+        progress->advanced(done, total);
     }
     return result;
 }

@@ -92,13 +92,15 @@ std::string answer_json(const fields::CheckedRow& checked, const Answer& answer,
     json.string(method_name(result.method));
     json.key("target");
     json.integer(result.target_levels);
+    // K and r as strings of digits: an exact count's pass 2^53, beyond
+    // which a JavaScript number loses them.
     json.key("K");
-    json.unsigned_integer(result.K);
+    json.string(decimal_text(result.K));
     json.key("r");
-    json.unsigned_integer(result.r);
+    json.string(decimal_text(result.r));
     json.key("fraction");
-    json.string(result.L_fraction ? std::to_string(result.L_fraction->numerator) + "/" +
-                                        std::to_string(result.L_fraction->denominator)
+    json.string(result.L_fraction ? decimal_text(result.L_fraction->numerator) + "/" +
+                                        decimal_text(result.L_fraction->denominator)
                                   : std::string());
     // L and its margin are the dialogue's bytes. P and its margin are the
     // tail itself: the same bytes but where the dialogue's recurrence loses
