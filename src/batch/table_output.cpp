@@ -277,7 +277,7 @@ RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableW
     out += " ";
     left(out, std::string(version()), version_width());
     out += " ";
-    out += computed ? std::string(fields::computed_status) : escape_controls(*row.failure);
+    out += computed ? fields::computed_status_text(result) : escape_controls(*row.failure);
     out += "\n";
     if (computed && result.L_fraction) {
         out += "    L = " + decimal_text(result.L_fraction->numerator) + "/" +

@@ -105,6 +105,14 @@ void add_made_by(Values& values, const std::string_view*& name, const Request& r
 
 }  // namespace
 
+std::string computed_status_text(const Result& result) {
+    if (!result.exact_passed) {
+        return std::string(computed_status);
+    }
+    return std::string(computed_status) + " (estimated: " +
+           exact_passed_sentence(*result.exact_passed) + ")";
+}
+
 std::vector<std::string_view> value_names() { return value_names(false); }
 
 std::vector<std::string_view> value_names(bool passage_columns) {
@@ -178,7 +186,7 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
         values.add(*name++, ValueKind::numbers, joined_integers(result.depth_distribution));
     }
     values.number(*name++, result.p_value);
-    values.add(*name++, ValueKind::text, std::string(computed_status));
+    values.add(*name++, ValueKind::text, computed_status_text(result));
     add_made_by(values, name, request);
     return out;
 }

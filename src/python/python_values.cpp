@@ -63,6 +63,7 @@ Request read_settings(const SettingTexts& texts, std::vector<fields::RowFault>& 
         settings.exact_limit = static_cast<std::uint64_t>(limit);
     }
     settings.confidence = texts.confidence;
+    settings.exact_time = texts.exact_time;
     settings.depth_distribution = texts.distribution;
     return settings;
 }
@@ -97,6 +98,8 @@ py::dict result_dict(const Result& result) {
                                         : py::none();
     out["L_low"] = result.L_interval.low;
     out["L_high"] = result.L_interval.high;
+    out["fallback"] = result.exact_passed ? py::object(py::str(exact_passed_sentence(*result.exact_passed)))
+                                          : py::none();
     out["p_value"] = result.p_value;
     const auto p = [&](double value) {
         return result.has_P ? py::object(py::float_(value)) : py::none();

@@ -54,7 +54,7 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     // The dialogue's example, 3410 of 10000, and its row in chiasm-batch
     // --depth-distribution.
     EXPECT_EQ(member(json, "method", "lines"),
-              R"("method":"estimate","target":3,"K":"3410","r":"10000","fraction":"",)");
+              R"("method":"estimate","target":3,"K":"3410","r":"10000","fallback":"","fraction":"",)");
     EXPECT_EQ(member(json, "lines", "L"),
               R"("lines":["Reordering likelihood L  =0.3410000000000000",)"
               R"("Margin of error (+ or -) =0.0058395205282626",)"
@@ -122,7 +122,7 @@ TEST(Calculation, ExactCountAndClosedForm) {
         page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}}),
         page_settings(), progress.callback());
     EXPECT_EQ(member(exact, "method", "lines"),
-              R"("method":"exact","target":3,"K":"435","r":"1260","fraction":"29/84",)");
+              R"("method":"exact","target":3,"K":"435","r":"1260","fallback":"","fraction":"29/84",)");
     EXPECT_NE(exact.find(R"("Margin of error (+ or -) =0.0000000000000000"])"), std::string::npos);
     ASSERT_FALSE(progress.done.empty());
     EXPECT_EQ(progress.done.back(), 1260u);
