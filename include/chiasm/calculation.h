@@ -178,7 +178,8 @@ struct ExactPassed {
 };
 
 // "the exact count passed its budget of 60 s after settling 12% of the
-// arrangements": a fault's sentence or a result's note.
+// arrangements", for a front end to show; whole percents from 1% on,
+// rounded down. Without memory for it, std::bad_alloc.
 std::string exact_passed_sentence(const ExactPassed& passed);
 
 // A fraction in lowest terms; decimal_text gives each part's digits.

@@ -438,8 +438,8 @@ private:
     void not_computed(const BatchRow& row, const Result& computed) {
         if (!options_.keep_going) {
             progress_.finish();
-            status = computed.status == Status::budget_passed ? status_budget_passed
-                                                                : status_no_memory;
+            status =
+                computed.status == Status::budget_passed ? status_budget_passed : status_no_memory;
         }
         output_.write(2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) + ": " +
                              not_computed_status(row, computed) + "\n");

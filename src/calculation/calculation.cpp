@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view field_names[] = {
     "chiastic",   "nonchiastic", "r", "d",           "method",     "seed", "threads",
-    "confidence", "N",           "M", "exact_limit", "exact_rate", "L", "exact_time"};
+    "confidence", "N",           "M", "exact_limit", "exact_rate", "L",    "exact_time"};
 
 // The engine's count as the result's K of r, or its status.
 bool take_count(const EngineCount& count, Result& result) {

@@ -36,8 +36,8 @@ std::string exact_passed_sentence(const ExactPassed& passed) {
     }
     char budget[32];
     std::snprintf(budget, sizeof budget, "%.6g", passed.budget);
-    return std::string("the exact count passed its budget of ") + budget +
-           " s after settling " + share + "% of the arrangements";
+    return std::string("the exact count passed its budget of ") + budget + " s after settling " +
+           share + "% of the arrangements";
 }
 
 }  // namespace chiasm

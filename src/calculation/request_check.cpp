@@ -285,11 +285,10 @@ void check_against_counts(const Request& request, const Facts& facts, Faults& fa
             faults.add(Field::r, "given, but method exact draws no rearrangements");
         }
         if (!facts.exact_allowed) {
-            faults.add(Field::method,
-                       "exact needs " + above_the_limit(request, facts) +
-                           (request.exact_limit_adjustable && facts.exact_limit != 0
-                                ? "; use estimate or raise the limit"
-                                : "; use estimate"));
+            faults.add(Field::method, "exact needs " + above_the_limit(request, facts) +
+                                          (request.exact_limit_adjustable && facts.exact_limit != 0
+                                               ? "; use estimate or raise the limit"
+                                               : "; use estimate"));
         }
         break;
     case Method::estimate:

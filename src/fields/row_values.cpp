@@ -109,8 +109,8 @@ std::string computed_status_text(const Result& result) {
     if (!result.exact_passed) {
         return std::string(computed_status);
     }
-    return std::string(computed_status) + " (estimated: " +
-           exact_passed_sentence(*result.exact_passed) + ")";
+    return std::string(computed_status) +
+           " (estimated: " + exact_passed_sentence(*result.exact_passed) + ")";
 }
 
 std::vector<std::string_view> value_names() { return value_names(false); }

@@ -111,8 +111,8 @@ std::optional<Wide> binomial(int n, int k) {
 // The canonical completions of a node: the arrangements of what is left,
 // over the relabellings of the labels not yet begun.
 std::optional<Wide> completions(int length, const std::uint8_t* left_of,
-                                         const std::array<std::uint8_t, max_elements + 1>& started,
-                                         const CountPlan& plan) {
+                                const std::array<std::uint8_t, max_elements + 1>& started,
+                                const CountPlan& plan) {
     Wide value = 1;
     int free = plan.s - length;
     for (int e = 1; e <= plan.elements; ++e) {
@@ -541,7 +541,8 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         result.status = ExactStatus::out_of_memory;
         return result;
     }
-    if (progress != nullptr && !progress->advanced(0, progress_units(0, result.arrangements).second)) {
+    if (progress != nullptr &&
+        !progress->advanced(0, progress_units(0, result.arrangements).second)) {
         result.status = ExactStatus::cancelled;
         return result;
     }

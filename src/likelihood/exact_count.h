@@ -51,7 +51,7 @@ struct ExactLikelihood {
     ExactStatus status = ExactStatus::done;
     WideCount reached = 0;       // arrangements whose depth reaches the target
     WideCount arrangements = 0;  // all of them: L = reached / arrangements
-    int threads = 0;                 // threads that took part, the calling one included
+    int threads = 0;             // threads that took part, the calling one included
 };
 
 // Counts every distinct arrangement. `progress`, where not null, is told

@@ -93,13 +93,15 @@ py::dict result_dict(const Result& result) {
     out["r"] = counted ? python_int(result.r) : py::none();
     out["L"] = result.L;
     out["L_margin"] = result.L_margin;
-    out["fraction"] = result.L_fraction ? py::object(py::make_tuple(python_int(result.L_fraction->numerator),
-                                                                    python_int(result.L_fraction->denominator)))
-                                        : py::none();
+    out["fraction"] = result.L_fraction
+                          ? py::object(py::make_tuple(python_int(result.L_fraction->numerator),
+                                                      python_int(result.L_fraction->denominator)))
+                          : py::none();
     out["L_low"] = result.L_interval.low;
     out["L_high"] = result.L_interval.high;
-    out["fallback"] = result.exact_passed ? py::object(py::str(exact_passed_sentence(*result.exact_passed)))
-                                          : py::none();
+    out["fallback"] = result.exact_passed
+                          ? py::object(py::str(exact_passed_sentence(*result.exact_passed)))
+                          : py::none();
     out["p_value"] = result.p_value;
     const auto p = [&](double value) {
         return result.has_P ? py::object(py::float_(value)) : py::none();

@@ -98,8 +98,7 @@ TEST(ExactBudget, AutoWithoutRHasNothingToFallBackOn) {
 TEST(ExactBudget, AStopAskedIsACancelNotABudget) {
     SteppingClock clock{0.0};
     const Answer answer = calculate_on_clock(
-        road(Method::automatic), [](std::uint64_t, std::uint64_t) { return false; },
-        clock.clock());
+        road(Method::automatic), [](std::uint64_t, std::uint64_t) { return false; }, clock.clock());
     EXPECT_EQ(answer.result.status, Status::cancelled);
     EXPECT_FALSE(answer.result.exact_passed.has_value());
 }
@@ -121,13 +120,13 @@ TEST(ExactBudget, ProgressTellsTheEstimateAfterTheCountGivenUp) {
 }
 
 TEST(ExactBudget, SharesSettledAreShownInWholePercentsFromOne) {
-    const std::pair<double, const char*> cases[] = {
-        {0.0, "0%"}, {0.0001234, "0.012%"}, {0.0099, "0.99%"}, {0.01, "1%"},
-        {0.129, "12%"}, {0.99999, "99%"}};
+    const std::pair<double, const char*> cases[] = {{0.0, "0%"},       {0.0001234, "0.012%"},
+                                                    {0.0099, "0.99%"}, {0.01, "1%"},
+                                                    {0.129, "12%"},    {0.99999, "99%"}};
     for (const auto& [settled, shown] : cases) {
         EXPECT_EQ(exact_passed_sentence(ExactPassed{60.0, settled}),
-                  std::string("the exact count passed its budget of 60 s after settling ") +
-                      shown + " of the arrangements");
+                  std::string("the exact count passed its budget of 60 s after settling ") + shown +
+                      " of the arrangements");
     }
     EXPECT_EQ(exact_passed_sentence(ExactPassed{0.5, 0.5}),
               "the exact count passed its budget of 0.5 s after settling 50% of the arrangements");

@@ -12,9 +12,14 @@ constexpr WideCount two_to_64 = WideCount{1} << 64;
 
 TEST(WideQuotient, MatchesTheDoubleDivisionWhereBothAreExact) {
     // Below 2^53 each converts exactly and the division rounds once.
-    const std::uint64_t pairs[][2] = {{435, 1260}, {1, 3}, {2, 3}, {1, 654729075},
+    const std::uint64_t pairs[][2] = {{435, 1260},
+                                      {1, 3},
+                                      {2, 3},
+                                      {1, 654729075},
                                       {(std::uint64_t{1} << 53) - 1, std::uint64_t{1} << 53},
-                                      {123456789, 9876543210}, {0, 5}, {5, 5}};
+                                      {123456789, 9876543210},
+                                      {0, 5},
+                                      {5, 5}};
     for (const auto& [a, b] : pairs) {
         EXPECT_EQ(wide_quotient(a, b), static_cast<double>(a) / static_cast<double>(b))
             << a << "/" << b;

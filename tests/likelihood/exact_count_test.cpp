@@ -96,8 +96,8 @@ TEST_P(ExactCount, GivesTheFractionOfAllOrders) {
         __extension__ using Wide = unsigned __int128;
         EXPECT_EQ(Wide{exact.reached} * expected.all, Wide{expected.reached} * exact.arrangements)
             << "threads " << threads << ": " << decimal_text(exact.reached) << "/"
-            << decimal_text(exact.arrangements)
-            << " against " << expected.reached << "/" << expected.all;
+            << decimal_text(exact.arrangements) << " against " << expected.reached << "/"
+            << expected.all;
     }
 }
 

@@ -39,19 +39,18 @@ const GcdCase gcd_cases[] = {
     {0, 0, 0},
     {0, 7, 7},
     {7, 0, 7},
-    {UINT64_MAX, two_to_64, 1},                   // neighbours
-    {two_to_64, two_to_64 * 3, two_to_64},        // a power of two past 64 bits
+    {UINT64_MAX, two_to_64, 1},             // neighbours
+    {two_to_64, two_to_64 * 3, two_to_64},  // a power of two past 64 bits
     {max_wide_count, max_wide_count, max_wide_count},
-    {max_wide_count, UINT64_MAX, UINT64_MAX},     // 2^128 - 1 = (2^64 - 1)(2^64 + 1)
+    {max_wide_count, UINT64_MAX, UINT64_MAX},  // 2^128 - 1 = (2^64 - 1)(2^64 + 1)
     {max_wide_count, two_to_64 + 1, two_to_64 + 1},
     {max_wide_count, two_to_64, 1},
 };
 
 TEST(WideCount, GcdHoldsPastSixtyFourBits) {
     for (const GcdCase& c : gcd_cases) {
-        EXPECT_TRUE(wide_gcd(c.a, c.b) == c.gcd)
-            << decimal_text(c.a) << ", " << decimal_text(c.b) << ": "
-            << decimal_text(wide_gcd(c.a, c.b));
+        EXPECT_TRUE(wide_gcd(c.a, c.b) == c.gcd) << decimal_text(c.a) << ", " << decimal_text(c.b)
+                                                 << ": " << decimal_text(wide_gcd(c.a, c.b));
     }
 }
 
@@ -63,9 +62,9 @@ TEST(WideCount, ProgressUnitsKeepSixtyFourBitCountsAsTheyAre) {
 
 TEST(WideCount, ProgressUnitsScaleATotalPastSixtyFourBits) {
     // 2^64 is one past: halved.
-    EXPECT_EQ(progress_units(two_to_64 / 4, two_to_64),
-              (std::pair<std::uint64_t, std::uint64_t>{std::uint64_t{1} << 61,
-                                                       std::uint64_t{1} << 63}));
+    EXPECT_EQ(
+        progress_units(two_to_64 / 4, two_to_64),
+        (std::pair<std::uint64_t, std::uint64_t>{std::uint64_t{1} << 61, std::uint64_t{1} << 63}));
     // The whole is the whole, and nothing nothing, at the widest total.
     const auto [all, total] = progress_units(max_wide_count, max_wide_count);
     EXPECT_EQ(all, total);

@@ -53,8 +53,9 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     const std::string json = calculate_json(road(true), page_settings(), progress.callback());
     // The dialogue's example, 3410 of 10000, and its row in chiasm-batch
     // --depth-distribution.
-    EXPECT_EQ(member(json, "method", "lines"),
-              R"("method":"estimate","target":3,"K":"3410","r":"10000","fallback":"","fraction":"",)");
+    EXPECT_EQ(
+        member(json, "method", "lines"),
+        R"("method":"estimate","target":3,"K":"3410","r":"10000","fallback":"","fraction":"",)");
     EXPECT_EQ(member(json, "lines", "L"),
               R"("lines":["Reordering likelihood L  =0.3410000000000000",)"
               R"("Margin of error (+ or -) =0.0058395205282626",)"
@@ -121,8 +122,9 @@ TEST(Calculation, ExactCountAndClosedForm) {
     const std::string exact = calculate_json(
         page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}}),
         page_settings(), progress.callback());
-    EXPECT_EQ(member(exact, "method", "lines"),
-              R"("method":"exact","target":3,"K":"435","r":"1260","fallback":"","fraction":"29/84",)");
+    EXPECT_EQ(
+        member(exact, "method", "lines"),
+        R"("method":"exact","target":3,"K":"435","r":"1260","fallback":"","fraction":"29/84",)");
     EXPECT_NE(exact.find(R"("Margin of error (+ or -) =0.0000000000000000"])"), std::string::npos);
     ASSERT_FALSE(progress.done.empty());
     EXPECT_EQ(progress.done.back(), 1260u);
@@ -193,8 +195,8 @@ TEST(Calculation, RefusedFieldsComputeNothing) {
 // 3 * 2^64) keep every digit as strings; a fallback and a count given up
 // at its budget say so.
 TEST(PageCalculation, WideCountsAndTheBudgetAreShownInFull) {
-    PageFields fields = page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"},
-                                     {"method", "exact"}});
+    PageFields fields =
+        page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}});
     const fields::CheckedRow checked = check_page(fields, page_settings());
     ASSERT_TRUE(checked.faults.empty());
     Answer answer;

@@ -653,9 +653,7 @@ function showResult({ fields, answer, passage }) {
     closed: 'in closed form for a simple chiasm',
   }[answer.method];
   const from = passage ? `, from a passage of ${passage.labels.length} labels` : '';
-  // Where auto gave the exact count up at its time budget, it says so.
-  const fallback = answer.fallback ? ` Not counted exactly: ${answer.fallback}.` : '';
-  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}${from}): L ${how}.${fallback}`;
+  $('result-summary').textContent = `${fields.label.trim() || 'Unlabelled'} (${describe(fields)}${from}): L ${how}.`;
   $('result-passage').hidden = !passage;
   if (passage) {
     const chosen = chosenText(passage);
