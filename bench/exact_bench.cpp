@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "described_chiasm.h"
@@ -73,6 +74,17 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// A count in full, 64 or 128 bits wide as the library's version has it.
+template <typename Count>
+std::string count_text(Count count) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(count % 10)));
+        count /= 10;
+    } while (count != 0);
+    return digits;
+}
+
 long peak_rss_kib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -112,9 +124,8 @@ int main(int argc, char** argv) {
         const double seconds = clock.seconds();
         if (exact.status == ExactStatus::done) {
             std::printf(
-                "| %s | %d | %llu / %llu | %.6g | %.4f | %ld |\n", c.name, chiasm.s,
-                static_cast<unsigned long long>(exact.reached),
-                static_cast<unsigned long long>(exact.arrangements),
+                "| %s | %d | %s / %s | %.6g | %.4f | %ld |\n", c.name, chiasm.s,
+                count_text(exact.reached).c_str(), count_text(exact.arrangements).c_str(),
                 static_cast<double>(exact.reached) / static_cast<double>(exact.arrangements),
                 seconds, peak_rss_kib());
         } else if (exact.status == ExactStatus::cancelled) {

@@ -15,13 +15,16 @@
 
 #include "chiasm/version.h"
 #include "likelihood/limits.h"
+#include "likelihood/wide_count.h"
 
 namespace chiasm {
 
 // How L is obtained. `automatic`: the closed form for a simple chiasm (only
 // chiastic elements, each twice), else the exact count where the distinct
-// arrangements are within the exact limit, else the estimate. r is then
-// needed only where the estimate is chosen, and unused elsewhere.
+// arrangements are within the exact limit (by default: fewer than 2^128),
+// given up for the estimate where it passes its time budget, else the
+// estimate. r is then needed only where
+// the estimate is chosen or may be fallen back on, and unused elsewhere.
 enum class Method { automatic, estimate, exact, closed };
 
 // "auto", "estimate", "exact", "closed".
@@ -39,8 +42,8 @@ inline constexpr std::int64_t max_opportunities = 2147483647;
 // The most threads a request may ask for.
 inline constexpr std::int64_t max_threads = 1024;
 
-// The exact count's speed, arrangements a second a thread, for the default
-// exact limit and the time a refusal quotes: simple10 of make bench counts
+// The exact count's speed without pruning, arrangements a second a
+// thread, for default_exact_limit and the time a refusal quotes: simple10 of make bench counts
 // 4.3 M/s a thread on 15 threads, and 3 M/s leaves room for a machine
 // shared with other work.
 inline constexpr double exact_rate_per_thread = 3.0e6;
@@ -49,10 +52,23 @@ inline constexpr double exact_limit_seconds = 60.0;
 // The fastest exact count a request may claim, arrangements a second a thread.
 inline constexpr double max_exact_rate = 1.0e12;
 
-// The exact limit a request with exact_limit = 0 gets: exact_limit_seconds
-// of counting at `rate` (0: exact_rate_per_thread) on `threads` threads
-// (0: on the CPUs this process may use; a request's threads are capped by
-// those too).
+// The exact count's time budgets, in seconds, where a request's exact_time
+// is 0: method exact counts for up to a minute before it ends without a
+// result; automatic gives up after a few seconds and estimates instead, so
+// that a table of many rows spends little on the rows the count cannot
+// settle quickly. A budget is counted from the count's start on a steady
+// clock, and heard within about 0.1 s.
+inline constexpr double default_exact_time = 60.0;
+inline constexpr double default_auto_exact_time = 3.0;
+// The longest budget a request may give: a week.
+inline constexpr double max_exact_time = 604800.0;
+
+// The arrangements exact_limit_seconds of counting settles without
+// pruning at `rate` (0: exact_rate_per_thread) on `threads` threads (0: on
+// the CPUs this process may use; a request's threads are capped by those
+// too): the exact limit by default before the count had a time budget, and
+// still a cap a caller may give exact_limit to bound a count by its
+// arrangements as then.
 std::uint64_t default_exact_limit(std::int64_t threads, double rate = 0.0);
 
 struct Request {
@@ -69,10 +85,17 @@ struct Request {
     std::optional<std::int64_t> N;    // chiastic opportunities; P needs both N and M
     std::optional<std::int64_t> M;    // how many of them are chiastic
     bool depth_distribution = false;  // fill H of an estimate (costs time on deep chiasms)
-    std::uint64_t exact_limit = 0;    // most arrangements an exact count takes; 0: the default
+    // Most arrangements an exact count takes; 0: no cap but 2^128, the time
+    // budget decides. Above the cap method exact is refused and automatic
+    // estimates without trying the count.
+    std::uint64_t exact_limit = 0;
+    // The exact count's time budget in seconds, 0 <= exact_time <=
+    // max_exact_time; 0: default_exact_time for method exact,
+    // default_auto_exact_time for automatic.
+    double exact_time = 0.0;
     // Where the count runs slower or faster than natively (a browser), its
     // arrangements a second a thread, 0 <= rate <= max_exact_rate (0:
-    // exact_rate_per_thread): the default limit and a refusal's time follow it.
+    // exact_rate_per_thread): a refusal's time follows it.
     double exact_rate = 0.0;
     // Whether this front end's user can raise exact_limit; a refusal then
     // says so.
@@ -94,6 +117,7 @@ enum class Field {
     exact_limit,
     exact_rate,
     L,  // of the chiastic likelihood alone
+    exact_time,
 };
 
 // The field's name as the tables and the page name it: "chiastic", "r", "N", ...
@@ -113,11 +137,12 @@ struct Facts {
     std::int32_t pair_capacity = 0;         // each count div 2, summed
     bool duplicates_offered = false;        // pair capacity above n: d may be above 0
     bool simple = false;                    // the closed form applies
-    bool arrangements_fit = false;          // arrangements holds the number; it is below 2^64
-    std::uint64_t arrangements = 0;         // distinct arrangements an exact count visits
+    bool arrangements_fit = false;          // arrangements holds the number; it is below 2^128
+    WideCount arrangements = 0;             // distinct arrangements an exact count visits
     double approximate_arrangements = 0.0;  // the same as a double, also where it does not fit
-    std::uint64_t exact_limit = 0;          // the limit that applies to this request
+    std::uint64_t exact_limit = 0;          // the request's limit; 0: none but 2^128
     bool exact_allowed = false;             // arrangements within the limit
+    double exact_time = 0.0;                // the exact count's budget for this request, seconds
     Method method = Method::automatic;      // the method used: the request's, or automatic's choice
                                             // (where described)
 };
@@ -136,6 +161,9 @@ enum class Status {
     done,
     cancelled,      // the progress callback asked to stop; no values
     out_of_memory,  // no room for the working storage; no values
+    // The exact count passed its time budget (method exact, or automatic
+    // without r to fall back on); no values but exact_passed.
+    budget_passed,
 };
 
 struct Interval {
@@ -143,10 +171,21 @@ struct Interval {
     double high = 0.0;
 };
 
-// A fraction in lowest terms.
+// An exact count given up at its time budget: how far it had come.
+struct ExactPassed {
+    double budget = 0.0;   // seconds
+    double settled = 0.0;  // share of the arrangements settled, 0 to 1
+};
+
+// "the exact count passed its budget of 60 s after settling 12% of the
+// arrangements", for a front end to show; whole percents from 1% on,
+// rounded down. Without memory for it, std::bad_alloc.
+std::string exact_passed_sentence(const ExactPassed& passed);
+
+// A fraction in lowest terms; decimal_text gives each part's digits.
 struct Fraction {
-    std::uint64_t numerator = 0;
-    std::uint64_t denominator = 1;
+    WideCount numerator = 0;
+    WideCount denominator = 1;
 };
 
 struct Result {
@@ -156,9 +195,10 @@ struct Result {
     std::int32_t target_levels = 0;  // n + d
     std::int32_t search_depth = 0;
     // K of r: rearrangements drawn that reach the target, or arrangements
-    // counted; both 0 for the closed form, which counts nothing.
-    std::uint64_t K = 0;
-    std::uint64_t r = 0;
+    // counted (which pass 2^64 from about s = 30: decimal_text gives their
+    // digits); both 0 for the closed form, which counts nothing.
+    WideCount K = 0;
+    WideCount r = 0;
     double L = 0.0;
     // The p-value of the passage's structure: the chance of one as deep by
     // chance. For an estimate (K + 1) / (r + 1), the permutation test's
@@ -176,6 +216,10 @@ struct Result {
     Interval P_interval;                            // P at the ends of L's interval; holds P
     std::vector<std::uint64_t> depth_distribution;  // H(1..search_depth), when asked of an estimate
     int threads = 0;                                // threads that took part
+    // Where the exact count passed its budget: with status budget_passed,
+    // how far it came; with done, automatic fell back on the estimate,
+    // whose values these are.
+    std::optional<ExactPassed> exact_passed;
 };
 
 struct Answer {
@@ -187,7 +231,11 @@ struct Answer {
 
 // Called on the calling thread with the work done of the work in all
 // (rearrangements drawn, or arrangements counted; the closed form is one
-// unit): first with done = 0, last with done = total when the work ends,
+// unit). Where the arrangements pass 2^64, done and total are both divided
+// by the power of two that brings the total below 2^64 (progress_units of
+// likelihood/wide_count.h). Where automatic falls back on the estimate, the
+// estimate's progress follows from done = 0 again, with its own total.
+// First with done = 0, last with done = total when the work ends,
 // and in between about every 50 ms. Returning false asks the work to stop;
 // it stops within about 0.1 s with Status::cancelled. The last call's
 // answer is not heeded: the work is done. An exception from the callback

@@ -41,6 +41,7 @@ from . import _chiasm
 
 __all__ = [
     "Cancelled",
+    "ExactBudgetPassed",
     "Level",
     "PassageResult",
     "RequestError",
@@ -93,6 +94,12 @@ class TableError(ValueError):
 
 class Cancelled(Exception):
     """The progress callback asked the computation to stop; nothing is returned."""
+
+
+class ExactBudgetPassed(Exception):
+    """The exact count passed its time budget (exact_time) with no estimate
+    to fall back on: method "exact", or "auto" without r. The message says
+    how far it came; nothing is returned."""
 
 
 @dataclass(frozen=True)
@@ -156,6 +163,9 @@ class Result:
     # How the work was shared, not what it gave: results that differ only
     # here are equal.
     threads: int = field(compare=False)
+    #: Where "auto" gave the exact count up at its time budget and
+    #: estimated instead, what the count came to; else None.
+    fallback: Optional[str] = None
 
     def to_dict(self) -> dict:
         """The attributes as a dict (nested values as plain lists and tuples)."""
@@ -243,9 +253,12 @@ def _counts_text(name: str, value: Any) -> str:
 
 
 def _settings(seed: Any, threads: Any, exact_limit: Any, confidence: Any,
-              distribution: Any, progress: Any) -> tuple:
+              distribution: Any, progress: Any, exact_time: Any = None) -> tuple:
     if isinstance(confidence, bool) or not isinstance(confidence, numbers.Real):
         raise TypeError(f"confidence: must be a number, not {type(confidence).__name__}")
+    if exact_time is not None and (isinstance(exact_time, bool)
+                                   or not isinstance(exact_time, numbers.Real)):
+        raise TypeError(f"exact_time: must be a number of seconds, not {type(exact_time).__name__}")
     if not isinstance(distribution, bool):
         raise TypeError(f"distribution: must be True or False, not {type(distribution).__name__}")
     if progress is not None and not callable(progress):
@@ -257,6 +270,7 @@ def _settings(seed: Any, threads: Any, exact_limit: Any, confidence: Any,
         "0" if exact_limit is None else _integer_text("exact_limit", exact_limit),
         float(confidence),
         distribution,
+        0.0 if exact_time is None else float(exact_time),
     )
 
 
@@ -290,6 +304,8 @@ def _computed(texts: dict, settings: tuple, progress: Optional[Progress]) -> dic
         raise RequestError(answer["faults"])
     if answer.get("status") == "cancelled":
         raise Cancelled("the progress callback asked to stop")
+    if answer.get("status") == "budget_passed":
+        raise ExactBudgetPassed(answer["message"])
     return answer
 
 
@@ -321,6 +337,7 @@ def _result_values(answer: dict, N: Any, M: Any, settings: tuple) -> dict:
         seed=int(settings[0]),
         confidence=settings[3],
         threads=raw["threads"],
+        fallback=raw["fallback"],
     )
 
 
@@ -341,6 +358,7 @@ def likelihood(
     M: Optional[int] = None,
     progress: Optional[Progress] = None,
     exact_limit: Optional[int] = None,
+    exact_time: Optional[float] = None,
 ) -> Result:
     """L of a chiasm described by its counts, and P where N and M are given.
 
@@ -367,19 +385,27 @@ def likelihood(
             both or neither.
         progress: progress(done, total), called about every 50 ms; return
             False to stop (Cancelled is raised).
-        exact_limit: the most arrangements an exact count takes; None: about
-            a minute's counting on the threads at hand.
+        exact_limit: the most arrangements an exact count takes; None: no
+            cap for "exact" (its time decides), for "auto" about a minute's
+            counting on the threads at hand.
+        exact_time: seconds the exact count may take (up to 604800); None:
+            60 for "exact", which then raises ExactBudgetPassed, and 3 for
+            "auto", which then estimates from r and says so in
+            Result.fallback (without r it raises ExactBudgetPassed).
 
     Raises:
         RequestError: an argument outside its limits (every fault named).
         TypeError: an argument of the wrong type.
         Cancelled: the progress callback returned False.
+        ExactBudgetPassed: the exact count passed exact_time, with nothing
+            to fall back on.
         KeyboardInterrupt: Ctrl-C, within about 0.1 s.
 
     >>> likelihood([2, 2, 3], [2], r=10000).L
     0.341
     """
-    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress)
+    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress,
+                         exact_time)
     texts = _fields(r, d, N, M, method)
     texts["chiastic"] = _counts_text("chiastic", chiastic)
     texts["nonchiastic"] = _counts_text("nonchiastic", nonchiastic)
@@ -401,6 +427,7 @@ def passage(
     M: Optional[int] = None,
     progress: Optional[Progress] = None,
     exact_limit: Optional[int] = None,
+    exact_time: Optional[float] = None,
 ) -> PassageResult:
     """L of a passage given as its outline of labels, e.g. "A B C X C' B' A'".
 
@@ -418,7 +445,8 @@ def passage(
     """
     if not isinstance(text, str):
         raise TypeError(f"passage: must be a text, not {type(text).__name__}")
-    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress)
+    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress,
+                         exact_time)
     texts = _fields(r, d, N, M, method)
     texts["passage"] = text
     if chiastic_labels is not None:
@@ -504,6 +532,7 @@ def table(
     confidence: float = 0.95,
     distribution: bool = False,
     exact_limit: Optional[int] = None,
+    exact_time: Optional[float] = None,
     keep_going: bool = False,
     adjust: Optional[str] = None,
     progress: Optional[Progress] = None,
@@ -518,8 +547,9 @@ def table(
             empty cell (None, NaN) is an empty field. Other columns are
             kept; result columns of an earlier run are computed again.
         method: the method of the rows whose method is empty.
-        seed, threads, confidence, distribution, exact_limit: as for
-            likelihood(), for every row.
+        seed, threads, confidence, distribution, exact_limit, exact_time: as
+            for likelihood(), for every row (a row that falls back on the
+            estimate says so in its status column).
         keep_going: compute every sound row and give a faulty one its
             faults in the status column, instead of refusing the table.
         adjust: None, "holm" or "bh": add p_adjusted, the p-values adjusted
@@ -538,9 +568,10 @@ def table(
             with its row, before anything is computed.
         RequestError, TypeError: a setting outside its limits or of the
             wrong type.
-        Cancelled, KeyboardInterrupt: as for likelihood().
+        Cancelled, ExactBudgetPassed, KeyboardInterrupt: as for likelihood().
     """
-    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress)
+    settings = _settings(seed, threads, exact_limit, confidence, distribution, progress,
+                         exact_time)
     if method is not None:
         _method_text(method)
     if adjust not in (None, "holm", "bh"):
@@ -581,6 +612,8 @@ def table(
                           for row, faults in answer["row_faults"] for name, sentence in faults])
     if answer.get("status") == "cancelled":
         raise Cancelled("the progress callback asked to stop")
+    if answer.get("status") == "budget_passed":
+        raise ExactBudgetPassed(answer["message"])
 
     columns = answer["columns"]
     extra_from = answer["extra_from"]

@@ -127,12 +127,12 @@ bool visit_inputs(const BatchOptions& options, const std::vector<InputText>& inp
 
 // The units of a row's work, as its calculation tells them: rearrangements
 // drawn, arrangements counted, or the closed form's one.
-std::uint64_t work_units(const Request& request, const Facts& facts) {
+WideCount work_units(const Request& request, const Facts& facts) {
     switch (facts.method) {
     case Method::exact:
         return facts.arrangements;
     case Method::estimate:
-        return static_cast<std::uint64_t>(request.r.value_or(0));
+        return static_cast<WideCount>(request.r.value_or(0));
     case Method::closed:
     case Method::automatic:
         break;
@@ -251,7 +251,7 @@ public:
     bool passed(std::int64_t line, fields::CheckedRow& row,
                 std::vector<std::string>& extra) override {
         ++rows;
-        const std::uint64_t units = work_units(row.row.request, row.facts);
+        const WideCount units = work_units(row.row.request, row.facts);
         work += static_cast<double>(units);
         if (table_) {
             // K and r: at most the rearrangements or the arrangements; none
@@ -380,11 +380,11 @@ private:
             BatchRow& row = rows_[i];
             const Result& result = outcomes_[i].answer.result;
             if (!row.failure && result.status != Status::done) {
-                not_computed(row, result.status);
+                not_computed(row, result);
                 if (!options_.keep_going) {
                     return false;
                 }
-                row.failure = std::string(not_computed_status(result.status));
+                row.failure = not_computed_status(row, result);
                 row.cells = given_cells(row);
                 ++failed_rows;
             }
@@ -419,18 +419,30 @@ private:
         return true;
     }
 
-    static std::string_view not_computed_status(Status computed) {
-        return computed == Status::cancelled ? "the calculation was cancelled"
-                                             : "no memory for the working storage";
+    static std::string not_computed_status(const BatchRow& row, const Result& computed) {
+        switch (computed.status) {
+        case Status::cancelled:
+            return "the calculation was cancelled";
+        case Status::budget_passed:
+            return exact_passed_sentence(computed.exact_passed.value_or(ExactPassed{})) +
+                   (row.request.method == Method::automatic
+                        ? " (--exact-time gives it longer; with r, auto estimates instead)"
+                        : " (--exact-time gives it longer; method estimate draws instead)");
+        case Status::done:
+        case Status::out_of_memory:
+            break;
+        }
+        return "no memory for the working storage";
     }
 
-    void not_computed(const BatchRow& row, Status computed) {
+    void not_computed(const BatchRow& row, const Result& computed) {
         if (!options_.keep_going) {
             progress_.finish();
-            status = status_no_memory;
+            status =
+                computed.status == Status::budget_passed ? status_budget_passed : status_no_memory;
         }
         output_.write(2, "chiasm-batch: " + source_ + ":" + std::to_string(row.line) + ": " +
-                             std::string(not_computed_status(computed)) + "\n");
+                             not_computed_status(row, computed) + "\n");
     }
 
     const BatchOptions& options_;

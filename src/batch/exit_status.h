@@ -15,6 +15,9 @@ inline constexpr int status_no_memory = 4;
 // With --keep-going: every row was written, but some were set apart (their
 // status says why).
 inline constexpr int status_rows_failed = 5;
+// A row's exact count passed its time budget (method exact, or auto
+// without r to estimate instead); the rows before it are written.
+inline constexpr int status_budget_passed = 6;
 
 // The line for standard error when `output` (standard output, or the
 // file of --output) refused a write with `error` (an errno value).

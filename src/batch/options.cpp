@@ -40,6 +40,8 @@ std::string_view option_of(Field field) {
         return "--confidence";
     case Field::exact_limit:
         return "--exact-limit";
+    case Field::exact_time:
+        return "--exact-time";
     default:
         return {};
     }
@@ -125,8 +127,12 @@ ParsedCommand parse_command(int argc, char** argv) {
                    "progress on standard error: auto (to a terminal), always, never")
         ->check(CLI::IsMember({"auto", "always", "never"}));
     app.add_option("--exact-limit", settings.exact_limit,
-                   "most arrangements an exact row may count (default 0: about a minute's "
-                   "counting on the threads at hand)");
+                   "most arrangements an exact count may take; above it exact is refused and "
+                   "auto estimates (default 0: no cap, the time decides)");
+    app.add_option("--exact-time", settings.exact_time,
+                   "seconds an exact count may take before it stops (exact) or gives way to "
+                   "the estimate (auto; default 0: 60 s for exact, 3 s for auto)")
+        ->type_name("SECONDS");
     app.add_option("--threads", settings.threads,
                    "most threads of the run and of any row (default 0: the usable CPUs)");
     app.add_flag("--keep-going", options.keep_going,

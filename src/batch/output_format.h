@@ -83,7 +83,7 @@ inline constexpr std::size_t table_extra_columns = 24;
 
 // Widens `widths` to hold this row (computed or failed), whose K and r are
 // at most `count`.
-void fit_table_row(TableWidths& widths, const BatchRow& row, std::uint64_t count);
+void fit_table_row(TableWidths& widths, const BatchRow& row, WideCount count);
 
 class RowFormatter {
 public:

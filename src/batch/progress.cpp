@@ -76,6 +76,16 @@ void Progress::row_advanced(double advanced) {
     show(false);
 }
 
+void Progress::row_restarts(double told, double was, double total) {
+    if (!shown_) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    current_done_ -= told;
+    current_total_ += total - was;
+    show(false);
+}
+
 void Progress::row_done(double told, double total) {
     if (!shown_) {
         return;

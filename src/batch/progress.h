@@ -23,6 +23,9 @@ public:
     // `advanced` more since it last told.
     void row_begins(double total);
     void row_advanced(double advanced);
+    // A row starts its work again with `total` units, having told `told`
+    // of `was` (auto's exact count given up for the estimate).
+    void row_restarts(double told, double was, double total);
     // A row is done: it had told `told` of its `total` units.
     void row_done(double told, double total);
     // Clears the line and keeps it clear until resume(), so that lines

@@ -24,6 +24,11 @@ public:
             begun_ = true;
             total_ = static_cast<double>(total);
             progress_.row_begins(total_);
+        } else if (done == 0 && static_cast<double>(total) != total_) {
+            // The estimate after an exact count given up: its own units.
+            progress_.row_restarts(told_, total_, static_cast<double>(total));
+            told_ = 0.0;
+            total_ = static_cast<double>(total);
         }
         const auto now = static_cast<double>(done);
         progress_.row_advanced(now - told_);

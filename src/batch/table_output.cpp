@@ -74,7 +74,7 @@ std::string shown_dropped(const fields::PassageSummary& passage) {
 constexpr std::size_t from_width = 7;
 constexpr std::size_t depth_width = 5;
 
-std::size_t digits(std::uint64_t value) { return std::to_string(value).size(); }
+std::size_t digits(WideCount value) { return decimal_text(value).size(); }
 
 void left(std::string& out, const std::string& text, std::size_t width) {
     out += text;
@@ -121,7 +121,7 @@ std::string chart(const std::vector<std::uint64_t>& histogram) {
 
 }  // namespace
 
-void fit_table_row(TableWidths& widths, const BatchRow& row, std::uint64_t count) {
+void fit_table_row(TableWidths& widths, const BatchRow& row, WideCount count) {
     widths.label = std::max(widths.label, display_width(shown_label(row.label)));
     if (widths.extra.size() < row.extra.size()) {
         widths.extra.resize(row.extra.size(), 0);
@@ -231,9 +231,9 @@ RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableW
         left(out, passage ? std::string(fields::structure_from(*passage)) : "", from_width);
         out += " ";
     }
-    right(out, counted ? std::to_string(result.K) : "", widths.count);
+    right(out, counted ? decimal_text(result.K) : "", widths.count);
     out += " ";
-    right(out, counted ? std::to_string(result.r) : "", widths.count);
+    right(out, counted ? decimal_text(result.r) : "", widths.count);
     if (computed) {
         for (const double value :
              {result.L, result.L_margin, result.L_interval.low, result.L_interval.high}) {
@@ -277,11 +277,11 @@ RowPieces table_row(const BatchRow& row, const RowOutcome& outcome, const TableW
     out += " ";
     left(out, std::string(version()), version_width());
     out += " ";
-    out += computed ? std::string(fields::computed_status) : escape_controls(*row.failure);
+    out += computed ? fields::computed_status_text(result) : escape_controls(*row.failure);
     out += "\n";
     if (computed && result.L_fraction) {
-        out += "    L = " + std::to_string(result.L_fraction->numerator) + "/" +
-               std::to_string(result.L_fraction->denominator) + "\n";
+        out += "    L = " + decimal_text(result.L_fraction->numerator) + "/" +
+               decimal_text(result.L_fraction->denominator) + "\n";
     }
     if (computed && settings.histogram) {
         out += chart(result.depth_distribution);

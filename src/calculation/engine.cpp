@@ -23,8 +23,8 @@ EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed
                                                                     : EngineStatus::out_of_memory;
         return count;
     }
-    count.reached = static_cast<std::uint64_t>(estimate.reached);
-    count.of = static_cast<std::uint64_t>(estimate.rearrangements);
+    count.reached = static_cast<WideCount>(estimate.reached);
+    count.of = static_cast<WideCount>(estimate.rearrangements);
     if (depths) {
         count.depths.assign(estimate.histogram.exactly.begin() + 1,
                             estimate.histogram.exactly.begin() + 1 + chiasm.search_depth);

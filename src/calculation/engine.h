@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "likelihood/chiasm.h"
+#include "likelihood/wide_count.h"
 #include "likelihood/work_progress.h"
 
 namespace chiasm {
@@ -19,8 +20,8 @@ enum class EngineStatus { done, cancelled, out_of_memory };
 
 struct EngineCount {
     EngineStatus status = EngineStatus::done;
-    std::uint64_t reached = 0;          // rearrangements or arrangements that reach the target
-    std::uint64_t of = 0;               // rearrangements drawn, or all arrangements
+    WideCount reached = 0;              // rearrangements or arrangements that reach the target
+    WideCount of = 0;                   // rearrangements drawn, or all arrangements
     std::vector<std::uint64_t> depths;  // an estimate's H(1..q), where asked
     int threads = 0;                    // threads that took part
 };
@@ -35,7 +36,7 @@ struct EngineCount {
 EngineCount run_estimate(const Chiasm& chiasm, std::int32_t r, std::int64_t seed, int most_threads,
                          bool depths, EngineProgress& progress);
 
-// Every distinct arrangement of `chiasm`, whose number fits in 64 bits.
+// Every distinct arrangement of `chiasm`, whose number fits in 128 bits.
 EngineCount run_exact(const Chiasm& chiasm, int most_threads, EngineProgress& progress);
 
 // The CPUs this process may run on, at least 1, as found on the first call.

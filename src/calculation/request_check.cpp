@@ -189,6 +189,14 @@ void check_settings(const Request& request, Faults& faults) {
     } else if (!(c > 0.0 && c < 1.0)) {
         faults.add(Field::confidence, shortest(c) + " is not strictly between 0 and 1");
     }
+    const double budget = request.exact_time;
+    if (std::isnan(budget)) {
+        faults.add(Field::exact_time, "not a number (seconds, 0 for the default)");
+    } else if (!(budget >= 0.0 && budget <= max_exact_time)) {
+        faults.add(Field::exact_time, shortest(budget) + " is not between 0 (the default) and " +
+                                          decimal(static_cast<std::int64_t>(max_exact_time)) +
+                                          " seconds (a week)");
+    }
     const double rate = request.exact_rate;
     if (std::isnan(rate)) {
         faults.add(Field::exact_rate, "not a number (arrangements a second, 0 for the default)");
@@ -198,10 +206,10 @@ void check_settings(const Request& request, Faults& faults) {
     }
 }
 
-// "1260 arrangements", or about as many where they pass 64 bits.
+// "1260 arrangements", or about as many where they pass 128 bits.
 std::string arrangements_text(const Facts& facts) {
     if (facts.arrangements_fit) {
-        return decimal(static_cast<Wide>(facts.arrangements)) + " arrangements";
+        return decimal_text(facts.arrangements) + " arrangements";
     }
     char text[40];
     std::snprintf(text, sizeof text, "about %.6g arrangements", facts.approximate_arrangements);
@@ -209,12 +217,22 @@ std::string arrangements_text(const Facts& facts) {
 }
 
 std::string above_the_limit(const Request& request, const Facts& facts) {
+    if (facts.exact_limit == 0) {
+        return arrangements_text(facts) + ", more than a count holds (2^128)";
+    }
     char time[40];
     std::snprintf(time, sizeof time, "%.3g",
                   exact_seconds(facts.approximate_arrangements, reckoned_threads(request.threads),
                                 request.exact_rate));
     return arrangements_text(facts) + ", above the exact limit " +
            decimal(static_cast<Wide>(facts.exact_limit)) + " (about " + time + " s here)";
+}
+
+double exact_time_of(const Request& request) {
+    if (request.exact_time > 0.0 && request.exact_time <= max_exact_time) {
+        return request.exact_time;
+    }
+    return request.method == Method::exact ? default_exact_time : default_auto_exact_time;
 }
 
 // What the described counts allow.
@@ -229,10 +247,10 @@ Facts facts_of(const Request& request, const Chiasm& chiasm) {
     facts.arrangements_fit = count.fits;
     facts.arrangements = count.exact;
     facts.approximate_arrangements = count.approximate;
-    facts.exact_limit = request.exact_limit > 0
-                            ? request.exact_limit
-                            : default_exact_limit(request.threads, request.exact_rate);
-    facts.exact_allowed = count.fits && count.exact <= facts.exact_limit;
+    facts.exact_limit = request.exact_limit;
+    facts.exact_time = exact_time_of(request);
+    facts.exact_allowed =
+        count.fits && (facts.exact_limit == 0 || count.exact <= facts.exact_limit);
     facts.method = resolve_method(request.method, facts.simple, facts.exact_allowed);
     return facts;
 }
@@ -267,10 +285,10 @@ void check_against_counts(const Request& request, const Facts& facts, Faults& fa
             faults.add(Field::r, "given, but method exact draws no rearrangements");
         }
         if (!facts.exact_allowed) {
-            faults.add(Field::method,
-                       "exact needs " + above_the_limit(request, facts) +
-                           (request.exact_limit_adjustable ? "; use estimate or raise the limit"
-                                                           : "; use estimate"));
+            faults.add(Field::method, "exact needs " + above_the_limit(request, facts) +
+                                          (request.exact_limit_adjustable && facts.exact_limit != 0
+                                               ? "; use estimate or raise the limit"
+                                               : "; use estimate"));
         }
         break;
     case Method::estimate:
@@ -299,9 +317,8 @@ Checked check_request(const Request& request, Chiasm& chiasm) {
         checked.facts = facts_of(request, chiasm);
         check_against_counts(request, checked.facts, faults, chiasm);
     } else {
-        checked.facts.exact_limit = request.exact_limit > 0
-                                        ? request.exact_limit
-                                        : default_exact_limit(request.threads, request.exact_rate);
+        checked.facts.exact_limit = request.exact_limit;
+        checked.facts.exact_time = exact_time_of(request);
     }
     return checked;
 }

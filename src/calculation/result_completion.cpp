@@ -16,7 +16,7 @@ void complete_estimate(Result& result) {
 }
 
 void complete_result(const Request& request, Result& result) {
-    // K + 1 and r + 1 are below 2^53, so the quotient is correctly
+    // An estimate's K + 1 and r + 1 are below 2^53, so the quotient is correctly
     // rounded.
     result.p_value = result.method == Method::estimate
                          ? static_cast<double>(result.K + 1) / static_cast<double>(result.r + 1)

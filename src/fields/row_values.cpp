@@ -105,6 +105,14 @@ void add_made_by(Values& values, const std::string_view*& name, const Request& r
 
 }  // namespace
 
+std::string computed_status_text(const Result& result) {
+    if (!result.exact_passed) {
+        return std::string(computed_status);
+    }
+    return std::string(computed_status) +
+           " (estimated: " + exact_passed_sentence(*result.exact_passed) + ")";
+}
+
 std::vector<std::string_view> value_names() { return value_names(false); }
 
 std::vector<std::string_view> value_names(bool passage_columns) {
@@ -146,9 +154,9 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     values.integer(*name++, result.target_levels);
     // The closed form counts nothing.
     const bool counted = result.method != Method::closed;
-    for (const std::uint64_t count : {result.K, result.r}) {
+    for (const WideCount count : {result.K, result.r}) {
         if (counted) {
-            values.integer(*name++, count);
+            values.add(*name++, ValueKind::number, decimal_text(count));
         } else {
             values.empty(*name++);
         }
@@ -157,8 +165,8 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
     values.number(*name++, result.L_margin);
     if (result.L_fraction) {
         values.add(*name++, ValueKind::text,
-                   std::to_string(result.L_fraction->numerator) + "/" +
-                       std::to_string(result.L_fraction->denominator));
+                   decimal_text(result.L_fraction->numerator) + "/" +
+                       decimal_text(result.L_fraction->denominator));
     } else {
         values.empty(*name++);
     }
@@ -178,7 +186,7 @@ std::vector<RowValue> row_values(std::string_view label, const Request& request,
         values.add(*name++, ValueKind::numbers, joined_integers(result.depth_distribution));
     }
     values.number(*name++, result.p_value);
-    values.add(*name++, ValueKind::text, std::string(computed_status));
+    values.add(*name++, ValueKind::text, computed_status_text(result));
     add_made_by(values, name, request);
     return out;
 }

@@ -75,6 +75,10 @@ struct RowCells {
 
 // A computed row's status.
 inline constexpr std::string_view computed_status = "ok";
+// computed_status, with what the exact count came to where auto gave it
+// up for the estimate: "ok (estimated: the exact count passed its budget
+// of 3 s after settling 4% of the arrangements)".
+std::string computed_status_text(const Result& result);
 
 // The values of a row that was not computed: its cells as given (r where
 // the result's r stands), so that it reads back as it was, `status` (what

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -214,17 +213,22 @@ struct SharedCount {
     const std::vector<Node>& subtrees;
     std::atomic<std::size_t> next{0};      // the next subtree to claim
     std::atomic<std::size_t> finished{0};  // subtrees counted, or dropped after a stop
-    // Past 64 bits, so summed under the lock: each thread adds to them
-    // once a subtree or every nodes_between_looks nodes.
+    std::atomic<bool> stop{false};
+    // The sums, which pass 64 bits and so take a lock; a thread adds to
+    // them only every subtree or nodes_between_looks nodes.
     std::mutex sums;
     Wide reached = 0;
     Wide settled = 0;
 
+    void add(Wide more_reached, Wide more_settled) {
+        const std::lock_guard<std::mutex> lock(sums);
+        reached += more_reached;
+        settled += more_settled;
+    }
     Wide settled_so_far() {
         const std::lock_guard<std::mutex> lock(sums);
         return settled;
     }
-    std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable all_finished;
 };
@@ -233,13 +237,7 @@ struct SharedCount {
 // progress_interval, from this thread only.
 class Watch {
 public:
-    // The progress takes 64-bit counts: a greater total is told in units
-    // of a power of two.
-    Watch(WorkProgress* progress, Wide total) : progress_(progress), total_(total) {
-        while ((total_ >> shift_) > std::numeric_limits<std::uint64_t>::max()) {
-            ++shift_;
-        }
-    }
+    Watch(WorkProgress* progress, Wide total) : progress_(progress), total_(total) {}
 
     // False when the progress asked to stop.
     bool look(SharedCount& shared) {
@@ -251,14 +249,13 @@ public:
             return true;
         }
         told_ = now;
-        return progress_->advanced(static_cast<std::uint64_t>(shared.settled_so_far() >> shift_),
-                                   static_cast<std::uint64_t>(total_ >> shift_));
+        const auto [done, total] = progress_units(shared.settled_so_far(), total_);
+        return progress_->advanced(done, total);
     }
 
 private:
     WorkProgress* progress_;
     Wide total_;
-    int shift_ = 0;
     std::chrono::steady_clock::time_point told_ = std::chrono::steady_clock::now();
 };
 
@@ -426,9 +423,9 @@ private:
     }
 
     void add_to_shared() {
-        const std::lock_guard<std::mutex> lock(shared_.sums);
-        shared_.reached += reached_;
-        shared_.settled += settled_;
+        if (settled_ != 0) {
+            shared_.add(reached_, settled_);
+        }
         reached_ = settled_ = 0;
     }
 
@@ -684,11 +681,10 @@ ArrangementCount distinct_arrangements(const Chiasm& chiasm) {
         log_count -= log_factorial(plan.class_size[static_cast<std::size_t>(c)]);
     }
     count.approximate = std::exp(log_count);
-    const std::optional<Wide> exact = completions(0, root(plan).left.data(), {}, plan);
-    if (exact && *exact <= std::numeric_limits<std::uint64_t>::max()) {
+    if (const std::optional<Wide> exact = completions(0, root(plan).left.data(), {}, plan)) {
         count.fits = true;
-        count.exact = static_cast<std::uint64_t>(*exact);
-        count.approximate = static_cast<double>(count.exact);
+        count.exact = *exact;
+        count.approximate = static_cast<double>(*exact);
     }
     return count;
 }
@@ -715,7 +711,8 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
         result.status = ExactStatus::out_of_memory;
         return result;
     }
-    if (progress != nullptr && !progress->advanced(0, result.arrangements)) {
+    if (progress != nullptr &&
+        !progress->advanced(0, progress_units(0, result.arrangements).second)) {
         result.status = ExactStatus::cancelled;
         return result;
     }
@@ -747,10 +744,10 @@ ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* 
     }
     // The calling thread had its workspaces, so every subtree was counted.
     assert(shared.settled == result.arrangements);
-    // No more than the arrangements, which fit.
-    result.reached = static_cast<std::uint64_t>(shared.reached);
+    result.reached = shared.reached;
     if (progress != nullptr) {
-        progress->advanced(result.arrangements, result.arrangements);
+        const auto [done, total] = progress_units(result.arrangements, result.arrangements);
+        progress->advanced(done, total);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "likelihood/chiasm.h"
+#include "likelihood/wide_count.h"
 #include "likelihood/work_progress.h"
 
 namespace chiasm {
@@ -16,8 +17,8 @@ namespace chiasm {
 // How many arrangements the count visits: s! / (prod c_e! x prod k_c!),
 // k_c the number of elements with count c.
 struct ArrangementCount {
-    bool fits = false;  // exact holds the number; it is below 2^64
-    std::uint64_t exact = 0;
+    bool fits = false;  // exact holds the number; it is below 2^128
+    WideCount exact = 0;
     double approximate = 0.0;  // the number as a double, also where it does not fit
 };
 ArrangementCount distinct_arrangements(const Chiasm& chiasm);
@@ -42,19 +43,20 @@ struct ExactOptions {
 enum class ExactStatus {
     done,
     out_of_memory,  // no room for the working storage; nothing was counted
-    too_many,       // the arrangements do not fit in 64 bits
+    too_many,       // the arrangements do not fit in 128 bits
     cancelled,      // the progress asked to stop; no result
 };
 
 struct ExactLikelihood {
     ExactStatus status = ExactStatus::done;
-    std::uint64_t reached = 0;       // arrangements whose depth reaches the target
-    std::uint64_t arrangements = 0;  // all of them: L = reached / arrangements
-    int threads = 0;                 // threads that took part, the calling one included
+    WideCount reached = 0;       // arrangements whose depth reaches the target
+    WideCount arrangements = 0;  // all of them: L = reached / arrangements
+    int threads = 0;             // threads that took part, the calling one included
 };
 
 // Counts every distinct arrangement. `progress`, where not null, is told
-// the arrangements settled so far, from the calling thread only: 0 before
+// the arrangements settled so far (as progress_units gives them, where
+// they pass 2^64), from the calling thread only: 0 before
 // the count starts, then at least every 0.1 s, and all of them once at a
 // normal end. A stop it asks for ends every counting thread within 0.1 s.
 ExactLikelihood count_reordering_likelihood(const Chiasm& chiasm, WorkProgress* progress,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace chiasm {
 
@@ -33,6 +34,18 @@ constexpr WideCount wide_gcd(WideCount a, WideCount b) {
         b = rest;
     }
     return a;
+}
+
+// `done` of `total` as the 64-bit counts a progress report takes: as they
+// are where the total fits, else both divided by the one power of two that
+// brings the total below 2^64, so that the share done is kept and done
+// reaches total exactly at the end. done <= total.
+constexpr std::pair<std::uint64_t, std::uint64_t> progress_units(WideCount done, WideCount total) {
+    int shift = 0;
+    while ((total >> shift) > WideCount{UINT64_MAX}) {
+        ++shift;
+    }
+    return {static_cast<std::uint64_t>(done >> shift), static_cast<std::uint64_t>(total >> shift)};
 }
 
 }  // namespace chiasm

@@ -58,6 +58,11 @@ py::dict compute(const std::map<std::string, std::string>& given, const SettingT
         out["status"] = "cancelled";
         return out;
     }
+    if (answer.result.status == Status::budget_passed) {
+        out["status"] = "budget_passed";
+        out["message"] = exact_passed_sentence(answer.result.exact_passed.value_or(ExactPassed{}));
+        return out;
+    }
     out["result"] = result_dict(answer.result);
     out["chiastic"] = request.chiastic;
     out["nonchiastic"] = request.nonchiastic;
@@ -93,8 +98,9 @@ py::dict tail(double L, const std::string& N_text, const std::string& M_text) {
 }
 
 SettingTexts setting_texts(const std::string& seed, const std::string& threads,
-                           const std::string& exact_limit, double confidence, bool distribution) {
-    return SettingTexts{seed, threads, exact_limit, confidence, distribution};
+                           const std::string& exact_limit, double confidence, bool distribution,
+                           double exact_time) {
+    return SettingTexts{seed, threads, exact_limit, confidence, distribution, exact_time};
 }
 
 }  // namespace
@@ -109,22 +115,24 @@ PYBIND11_MODULE(_chiasm, module) {
         "compute",
         [](const std::map<std::string, std::string>& texts, const std::string& seed,
            const std::string& threads, const std::string& exact_limit, double confidence,
-           bool distribution, py::object progress) {
-            return compute(texts,
-                           setting_texts(seed, threads, exact_limit, confidence, distribution),
-                           std::move(progress));
+           bool distribution, double exact_time, py::object progress) {
+            return compute(
+                texts,
+                setting_texts(seed, threads, exact_limit, confidence, distribution, exact_time),
+                std::move(progress));
         },
         "One chiasm from its fields' texts.", py::arg("texts"), py::arg("seed"), py::arg("threads"),
         py::arg("exact_limit"), py::arg("confidence"), py::arg("distribution"),
-        py::arg("progress"));
+        py::arg("exact_time"), py::arg("progress"));
     module.def(
         "table",
         [](const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows,
            const std::string& seed, const std::string& threads, const std::string& exact_limit,
-           double confidence, bool distribution, const std::string& method, bool keep_going,
-           const std::string& adjust, py::object progress) {
+           double confidence, bool distribution, double exact_time, const std::string& method,
+           bool keep_going, const std::string& adjust, py::object progress) {
             TableSettings settings;
-            settings.settings = setting_texts(seed, threads, exact_limit, confidence, distribution);
+            settings.settings =
+                setting_texts(seed, threads, exact_limit, confidence, distribution, exact_time);
             settings.method = method;
             settings.keep_going = keep_going;
             settings.adjust = adjust;
@@ -132,8 +140,8 @@ PYBIND11_MODULE(_chiasm, module) {
         },
         "A table's rows of texts under its column names.", py::arg("names"), py::arg("rows"),
         py::arg("seed"), py::arg("threads"), py::arg("exact_limit"), py::arg("confidence"),
-        py::arg("distribution"), py::arg("method"), py::arg("keep_going"), py::arg("adjust"),
-        py::arg("progress"));
+        py::arg("distribution"), py::arg("exact_time"), py::arg("method"), py::arg("keep_going"),
+        py::arg("adjust"), py::arg("progress"));
     module.def("tail", &tail, "P alone from L and the texts of N and M.", py::arg("L"),
                py::arg("N"), py::arg("M"));
     module.def(

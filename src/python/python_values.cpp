@@ -63,6 +63,7 @@ Request read_settings(const SettingTexts& texts, std::vector<fields::RowFault>& 
         settings.exact_limit = static_cast<std::uint64_t>(limit);
     }
     settings.confidence = texts.confidence;
+    settings.exact_time = texts.exact_time;
     settings.depth_distribution = texts.distribution;
     return settings;
 }
@@ -75,6 +76,12 @@ py::list fault_list(const std::vector<fields::RowFault>& faults) {
     return out;
 }
 
+// pybind11 takes no 128-bit integer: Python's own int reads the digits.
+py::object python_int(WideCount value) {
+    return py::reinterpret_steal<py::object>(
+        PyLong_FromString(decimal_text(value).c_str(), nullptr, 10));
+}
+
 py::dict result_dict(const Result& result) {
     py::dict out;
     out["method"] = std::string(method_name(result.method));
@@ -82,15 +89,19 @@ py::dict result_dict(const Result& result) {
     out["target"] = result.target_levels;
     out["depth"] = result.search_depth;
     const bool counted = result.method != Method::closed;
-    out["K"] = counted ? py::object(py::int_(result.K)) : py::none();
-    out["r"] = counted ? py::object(py::int_(result.r)) : py::none();
+    out["K"] = counted ? python_int(result.K) : py::none();
+    out["r"] = counted ? python_int(result.r) : py::none();
     out["L"] = result.L;
     out["L_margin"] = result.L_margin;
-    out["fraction"] = result.L_fraction ? py::object(py::make_tuple(result.L_fraction->numerator,
-                                                                    result.L_fraction->denominator))
-                                        : py::none();
+    out["fraction"] = result.L_fraction
+                          ? py::object(py::make_tuple(python_int(result.L_fraction->numerator),
+                                                      python_int(result.L_fraction->denominator)))
+                          : py::none();
     out["L_low"] = result.L_interval.low;
     out["L_high"] = result.L_interval.high;
+    out["fallback"] = result.exact_passed
+                          ? py::object(py::str(exact_passed_sentence(*result.exact_passed)))
+                          : py::none();
     out["p_value"] = result.p_value;
     const auto p = [&](double value) {
         return result.has_P ? py::object(py::float_(value)) : py::none();

@@ -19,13 +19,14 @@ namespace chiasm::python {
 
 // The settings of a call, as the package passes them: seed, threads and
 // exact_limit as the decimal text of Python ints (which may be of any
-// size), confidence a float, distribution a bool.
+// size), confidence and exact_time floats, distribution a bool.
 struct SettingTexts {
     std::string seed;
     std::string threads;
     std::string exact_limit;
     double confidence = 0.95;
     bool distribution = false;
+    double exact_time = 0.0;
 };
 
 // The integer of an argument's text (a Python int of any size): its

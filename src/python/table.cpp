@@ -146,6 +146,12 @@ py::dict compute_table(const std::vector<std::string>& names,
                 out["status"] = "cancelled";
                 return out;
             }
+            if (answer.result.status == Status::budget_passed) {
+                out["status"] = "budget_passed";
+                out["message"] =
+                    exact_passed_sentence(answer.result.exact_passed.value_or(ExactPassed{}));
+                return out;
+            }
             values = fields::row_values(row.checked.row.label, row.checked.row.request,
                                         answer.result, passage_columns, row.checked.row.passage);
             p_of_row[i] = p_values.size();

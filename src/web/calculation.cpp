@@ -40,9 +40,18 @@ void write_likelihood(JsonWriter& json, std::string_view name, double value, dou
     json.end_object();
 }
 
-std::string_view failure(Status status) {
-    return status == Status::cancelled ? "the calculation was stopped"
-                                       : "no memory for the working storage of this calculation";
+std::string failure(const Result& result) {
+    switch (result.status) {
+    case Status::cancelled:
+        return "the calculation was stopped";
+    case Status::budget_passed:
+        return exact_passed_sentence(result.exact_passed.value_or(ExactPassed{})) +
+               "; choose the estimate instead";
+    case Status::done:
+    case Status::out_of_memory:
+        break;
+    }
+    return "no memory for the working storage of this calculation";
 }
 
 }  // namespace
@@ -83,7 +92,7 @@ std::string answer_json(const fields::CheckedRow& checked, const Answer& answer,
     const Result& result = answer.result;
     if (!answer.ok() || result.status != Status::done) {
         json.key("failure");
-        json.string(answer.ok() ? failure(result.status) : answer.faults.front().sentence);
+        json.string(answer.ok() ? failure(result) : answer.faults.front().sentence);
         json.end_object();
         return json.text();
     }
@@ -92,13 +101,18 @@ std::string answer_json(const fields::CheckedRow& checked, const Answer& answer,
     json.string(method_name(result.method));
     json.key("target");
     json.integer(result.target_levels);
+    // K and r as strings of digits: an exact count's pass 2^53, beyond
+    // which a JavaScript number loses them.
     json.key("K");
-    json.unsigned_integer(result.K);
+    json.string(decimal_text(result.K));
     json.key("r");
-    json.unsigned_integer(result.r);
+    json.string(decimal_text(result.r));
+    // Where auto gave the exact count up for the estimate, what it came to.
+    json.key("fallback");
+    json.string(result.exact_passed ? exact_passed_sentence(*result.exact_passed) : std::string());
     json.key("fraction");
-    json.string(result.L_fraction ? std::to_string(result.L_fraction->numerator) + "/" +
-                                        std::to_string(result.L_fraction->denominator)
+    json.string(result.L_fraction ? decimal_text(result.L_fraction->numerator) + "/" +
+                                        decimal_text(result.L_fraction->denominator)
                                   : std::string());
     // L and its margin are the dialogue's bytes. P and its margin are the
     // tail itself: the same bytes but where the dialogue's recurrence loses

@@ -18,15 +18,16 @@
 
 namespace chiasm::web {
 
-// An exact count here runs on the page's one engine thread: the most
-// arrangements it takes, about a minute's counting in a browser, which
-// counts about 1.5 M arrangements a second where the native program
-// counts 3 M (make web-bench).
-inline constexpr std::uint64_t page_exact_limit = 100'000'000;
+// An exact count here runs on the page's one engine thread, bounded by the
+// API's time budgets (a minute for exact, 3 s for auto) rather than by its
+// arrangements: no cap but 2^128. A browser counts about 1.5 M
+// arrangements a second without pruning where the native program counts
+// 3 M (make web-bench), the rate a refusal's time would quote.
+inline constexpr std::uint64_t page_exact_limit = 0;
 inline constexpr double page_exact_rate = 1.5e6;
 
 // What the page sets of every request: one engine thread (the worker), the
-// page's exact limit, fixed, and its rate, the dialogue's seed and a 95%
+// page's exact limit (none), fixed, and its rate, the dialogue's seed and a 95%
 // confidence.
 Request page_settings(std::uint64_t exact_limit = page_exact_limit);
 

@@ -328,6 +328,36 @@ TEST(ChiasticLikelihood, FaultsByField) {
     EXPECT_EQ(chiastic_likelihood(1.0, 5, 5).P, 1.0);
 }
 
+// 2 2 / 30 31 (s = 65) has about 4.7e23 distinct arrangements, which the
+// count settles in about a second: all but 124 of them hold two nested
+// levels. Its K, r and fraction are past 2^64, given in full; L rounds to 1
+// (1 - 2.6e-22), progress is scaled into 64 bits.
+TEST(ExactCount, PastSixtyFourBitsInLowestTerms) {
+    Request request;
+    request.chiastic = {2, 2};
+    request.nonchiastic = {30, 31};
+    request.method = Method::exact;
+    std::uint64_t last_done = 0, last_total = 0;
+    const Answer answer = calculate(request, [&](std::uint64_t done, std::uint64_t total) {
+        last_done = done;
+        last_total = total;
+        return true;
+    });
+    ASSERT_TRUE(answer.ok());
+    const Result& result = answer.result;
+    ASSERT_EQ(result.status, Status::done);
+    EXPECT_EQ(decimal_text(result.K), "472670418431912950529156");
+    EXPECT_EQ(decimal_text(result.r), "472670418431912950529280");
+    ASSERT_TRUE(result.L_fraction.has_value());
+    EXPECT_EQ(decimal_text(result.L_fraction->numerator), "3811858213160588310719");
+    EXPECT_EQ(decimal_text(result.L_fraction->denominator), "3811858213160588310720");
+    EXPECT_EQ(result.L, 1.0);
+    EXPECT_EQ(result.p_value, 1.0);
+    EXPECT_EQ(last_done, last_total);
+    EXPECT_EQ(last_total, progress_units(result.r, result.r).second);
+    EXPECT_GT(last_total, std::uint64_t{1} << 63);  // 4.7e23 / 2^16
+}
+
 TEST(Version, IsTheProjects) {
     EXPECT_EQ(version(), CHIASM_PROJECT_VERSION);
     EXPECT_EQ(version(), CHIASM_VERSION_STRING);

@@ -223,6 +223,19 @@ const Case cases[] = {
     {"exact rate NaN",
      [](Request& q) { q.exact_rate = std::nan(""); },
      {{Field::exact_rate, "not a number (arrangements a second, 0 for the default)"}}},
+    // The exact count's budget, in seconds.
+    {"the longest exact time", [](Request& q) { q.exact_time = max_exact_time; }, {}},
+    {"the default exact time", [](Request& q) { q.exact_time = 0.0; }, {}},
+    {"an exact time past the longest",
+     [](Request& q) { q.exact_time = std::nextafter(max_exact_time, HUGE_VAL); },
+     {{Field::exact_time,
+       "604800.0000000001 is not between 0 (the default) and 604800 seconds (a week)"}}},
+    {"a negative exact time",
+     [](Request& q) { q.exact_time = -std::numeric_limits<double>::denorm_min(); },
+     {{Field::exact_time, "-5e-324 is not between 0 (the default) and 604800 seconds (a week)"}}},
+    {"an exact time that is not a number",
+     [](Request& q) { q.exact_time = std::nan(""); },
+     {{Field::exact_time, "not a number (seconds, 0 for the default)"}}},
     // What the method needs: the road case has 1260 arrangements.
     {"closed for a chiasm that is not simple",
      [](Request& q) { q.method = Method::closed; },
@@ -260,7 +273,7 @@ const Case cases[] = {
      {{Field::method,
        "exact needs 1260 arrangements, above the exact limit 1259 (about 0.00084 s "
        "here); use estimate"}}},
-    {"exact whose arrangements pass 64 bits",
+    {"exact whose arrangements pass 128 bits",
      [](Request& q) {
          q.chiastic = copies(25, 8);
          q.nonchiastic.clear();
@@ -268,8 +281,30 @@ const Case cases[] = {
          q.r.reset();
      },
      {{Field::method,
-       "exact needs about 3.70024e+234 arrangements, above the exact limit "
-       "180000000 (about 1.23e+228 s here); use estimate or raise the limit"}}},
+       "exact needs about 3.70024e+234 arrangements, more than a count holds (2^128); use "
+       "estimate"}}},
+    // Past 2^64 the count is no longer refused for its size: its budget
+    // decides (s = 32, about 2.3e21 arrangements).
+    {"exact whose arrangements pass 64 bits",
+     [](Request& q) {
+         q.chiastic = {2, 2, 3, 2, 2, 3, 2, 2, 2, 3, 2, 2};
+         q.nonchiastic = {2, 3};
+         q.method = Method::exact;
+         q.r.reset();
+     },
+     {},
+     false},
+    {"exact past 64 bits with a limit given",
+     [](Request& q) {
+         q.chiastic = {2, 2, 3, 2, 2, 3, 2, 2, 2, 3, 2, 2};
+         q.nonchiastic = {2, 3};
+         q.method = Method::exact;
+         q.r.reset();
+         q.exact_limit = std::numeric_limits<std::uint64_t>::max();
+     },
+     {{Field::method,
+       "exact needs 2276630314032274200000 arrangements, above the exact limit "
+       "18446744073709551615 (about 7.59e+14 s here); use estimate or raise the limit"}}},
     {"auto choosing the estimate without r",
      [](Request& q) {
          q.method = Method::automatic;
@@ -354,7 +389,7 @@ TEST(RequestFacts, RoadCase) {
     EXPECT_TRUE(facts.arrangements_fit);
     EXPECT_EQ(facts.arrangements, 1260U);
     EXPECT_EQ(facts.approximate_arrangements, 1260.0);
-    EXPECT_EQ(facts.exact_limit, default_exact_limit(1));
+    EXPECT_EQ(facts.exact_limit, 0U);  // no cap: the time budget decides
     EXPECT_TRUE(facts.exact_allowed);
     EXPECT_EQ(facts.method, Method::estimate);
 
@@ -412,7 +447,7 @@ TEST(ExactLimit, DefaultIsAMinuteAtTheRateOfTheThreads) {
     request.chiastic = {2, 2, 3};
     request.threads = 1;
     request.exact_rate = 1.5e6;
-    EXPECT_EQ(check(request).facts.exact_limit, 90000000U);
+    EXPECT_EQ(check(request).facts.exact_limit, 0U);  // no longer the default
 }
 
 TEST(Names, MethodsReadBack) {
@@ -431,6 +466,7 @@ TEST(Names, FieldsAreTheTablesNames) {
     EXPECT_EQ(field_name(Field::N), "N");
     EXPECT_EQ(field_name(Field::exact_limit), "exact_limit");
     EXPECT_EQ(field_name(Field::exact_rate), "exact_rate");
+    EXPECT_EQ(field_name(Field::exact_time), "exact_time");
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ TEST_P(ExactCount, GivesTheFractionOfAllOrders) {
         // in 128 bits: the count visits one order per class of relabellings.
         __extension__ using Wide = unsigned __int128;
         EXPECT_EQ(Wide{exact.reached} * expected.all, Wide{expected.reached} * exact.arrangements)
-            << "threads " << threads << ": " << exact.reached << "/" << exact.arrangements
-            << " against " << expected.reached << "/" << expected.all;
+            << "threads " << threads << ": " << decimal_text(exact.reached) << "/"
+            << decimal_text(exact.arrangements) << " against " << expected.reached << "/"
+            << expected.all;
     }
 }
 

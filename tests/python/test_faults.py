@@ -107,6 +107,19 @@ def test_limits_beyond_64_bits_and_nan():
         chiasm.chiastic_likelihood(0.5, 0, 2**31)
 
 
+def test_exact_time_at_and_past_its_limits():
+    # A week is the longest budget; a little more, less than 0, or NaN is refused.
+    assert chiasm.likelihood([2, 2, 3], [2], method="exact", exact_time=604800).fraction is not None
+    with pytest.raises(chiasm.RequestError, match=r"^exact_time: 604800.0000000001 is not between"):
+        chiasm.likelihood([2, 2, 3], [2], method="exact", exact_time=math.nextafter(604800, math.inf))
+    with pytest.raises(chiasm.RequestError, match=r"^exact_time: -1 is not between 0"):
+        chiasm.likelihood([2, 2, 3], [2], method="exact", exact_time=-1)
+    with pytest.raises(chiasm.RequestError, match=r"^exact_time: not a number"):
+        chiasm.likelihood([2, 2, 3], [2], method="exact", exact_time=math.nan)
+    with pytest.raises(TypeError, match=r"^exact_time: must be a number"):
+        chiasm.likelihood([2, 2, 3], [2], method="exact", exact_time="60")
+
+
 def test_exact_limit_refuses_what_it_does_not_allow():
     # 1260 arrangements: counted at the limit, refused one below it.
     assert chiasm.likelihood([2, 2, 3], [2], method="exact", exact_limit=1260).fraction is not None

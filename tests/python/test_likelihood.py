@@ -130,3 +130,32 @@ def test_docstring_examples_hold():
 
     outcome = doctest.testmod(chiasm)
     assert outcome.attempted >= 3 and outcome.failed == 0
+
+
+def test_counts_past_64_bits_are_plain_ints():
+    # 2 2 / 30 31: about 4.7e23 arrangements, all but 124 of them holding
+    # two nested levels; settled in about a second.
+    exact = chiasm.likelihood([2, 2], [30, 31], method="exact")
+    assert exact.K == 472670418431912950529156
+    assert exact.r == 472670418431912950529280
+    assert exact.fraction == Fraction(3811858213160588310719, 3811858213160588310720)
+    assert exact.fallback is None
+    rows = chiasm.table([{"chiastic": "2 2", "nonchiastic": "30 31", "method": "exact"}])
+    assert rows[0]["r"] == 472670418431912950529280
+    assert rows[0]["L_exact"] == exact.fraction
+
+
+def test_a_count_past_its_budget():
+    # s = 32, about 2.3e21 arrangements: not settled in a tenth of a second.
+    counts = ([2, 2, 3, 2, 2, 3, 2, 2, 2, 3, 2, 2], [2, 3])
+    with pytest.raises(chiasm.ExactBudgetPassed,
+                       match=r"^the exact count passed its budget of 0.1 s after settling"):
+        chiasm.likelihood(*counts, method="exact", exact_time=0.1)
+    fell_back = chiasm.likelihood(*counts, method="auto", r=1000, exact_time=0.1)
+    assert fell_back.method == "estimate"
+    assert fell_back.fallback.startswith("the exact count passed its budget of 0.1 s")
+    estimate = chiasm.likelihood(*counts, r=1000, method="estimate")
+    assert (fell_back.K, fell_back.r, fell_back.L) == (estimate.K, estimate.r, estimate.L)
+    assert estimate.fallback is None
+    with pytest.raises(chiasm.ExactBudgetPassed):
+        chiasm.likelihood(*counts, method="auto", exact_time=0.1)  # no r to fall back on

@@ -97,6 +97,16 @@ test('exact count of a small case: the fraction and chiasm-batch\'s values', asy
   await context.close();
 });
 
+test('an exact count past 2^64: every digit of K, r and the fraction', async () => {
+  const { page, context } = await openPage();
+  // About 4.7e23 arrangements, settled in a few seconds: past 2^53, where a
+  // JavaScript number would lose digits.
+  await compute(page, { label: 'wide', chiastic: '2 2', nonchiastic: '30 31', method: 'exact' });
+  assert.match(await page.textContent('#result-summary'),
+    /counted exactly: 472670418431912950529156 of 472670418431912950529280 distinct arrangements reach 2 levels, L = 3811858213160588310719\/3811858213160588310720/);
+  await context.close();
+});
+
 test('a bad count: its message beside the field, and nothing computed', async () => {
   const { page, context } = await openPage();
   await fillForm(page, { chiastic: '2 1 3', nonchiastic: '2', r: '1000' });

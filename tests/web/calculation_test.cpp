@@ -53,8 +53,9 @@ TEST(Calculation, TheDialoguesLinesAndTheBatchRow) {
     const std::string json = calculate_json(road(true), page_settings(), progress.callback());
     // The dialogue's example, 3410 of 10000, and its row in chiasm-batch
     // --depth-distribution.
-    EXPECT_EQ(member(json, "method", "lines"),
-              R"("method":"estimate","target":3,"K":3410,"r":10000,"fraction":"",)");
+    EXPECT_EQ(
+        member(json, "method", "lines"),
+        R"("method":"estimate","target":3,"K":"3410","r":"10000","fallback":"","fraction":"",)");
     EXPECT_EQ(member(json, "lines", "L"),
               R"("lines":["Reordering likelihood L  =0.3410000000000000",)"
               R"("Margin of error (+ or -) =0.0058395205282626",)"
@@ -121,8 +122,9 @@ TEST(Calculation, ExactCountAndClosedForm) {
     const std::string exact = calculate_json(
         page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}}),
         page_settings(), progress.callback());
-    EXPECT_EQ(member(exact, "method", "lines"),
-              R"("method":"exact","target":3,"K":435,"r":1260,"fraction":"29/84",)");
+    EXPECT_EQ(
+        member(exact, "method", "lines"),
+        R"("method":"exact","target":3,"K":"435","r":"1260","fallback":"","fraction":"29/84",)");
     EXPECT_NE(exact.find(R"("Margin of error (+ or -) =0.0000000000000000"])"), std::string::npos);
     ASSERT_FALSE(progress.done.empty());
     EXPECT_EQ(progress.done.back(), 1260u);
@@ -187,6 +189,46 @@ TEST(Calculation, RefusedFieldsComputeNothing) {
     EXPECT_EQ(json, R"({"faults":[{"field":"chiastic","sentence":"the 2nd count is 1, below 2 )"
                     R"j((every element appears at least twice)"}]})j");
     EXPECT_TRUE(progress.done.empty());
+}
+
+// Results injected below the engine: K and r past 2^53 (here 2^64 + 1 and
+// 3 * 2^64) keep every digit as strings; a fallback and a count given up
+// at its budget say so.
+TEST(PageCalculation, WideCountsAndTheBudgetAreShownInFull) {
+    PageFields fields =
+        page_fields({{"chiastic", "2 2 3"}, {"nonchiastic", "2"}, {"method", "exact"}});
+    const fields::CheckedRow checked = check_page(fields, page_settings());
+    ASSERT_TRUE(checked.faults.empty());
+    Answer answer;
+    Result& result = answer.result;
+    result.method = Method::exact;
+    result.target_levels = 3;
+    const WideCount two_to_64 = WideCount{1} << 64;
+    result.K = two_to_64 + 1;
+    result.r = 3 * two_to_64;
+    result.L = 1.0 / 3.0;
+    result.L_fraction = Fraction{two_to_64 + 1, 3 * two_to_64};
+    const std::string exact = answer_json(checked, answer, 0.5);
+    EXPECT_EQ(member(exact, "K", "fallback"),
+              R"("K":"18446744073709551617","r":"55340232221128654848",)");
+    EXPECT_EQ(member(exact, "fraction", "lines"),
+              R"("fraction":"18446744073709551617/55340232221128654848",)");
+
+    result.method = Method::estimate;
+    result.K = 3;
+    result.r = 1000;
+    result.L_fraction.reset();
+    result.exact_passed = ExactPassed{3.0, 0.04};
+    EXPECT_EQ(member(answer_json(checked, answer, 0.5), "fallback", "fraction"),
+              R"("fallback":"the exact count passed its budget of 3 s after settling 4% of the )"
+              R"(arrangements",)");
+
+    result.status = Status::budget_passed;
+    result.exact_passed = ExactPassed{60.0, 0.12};
+    EXPECT_NE(answer_json(checked, answer, 0.5)
+                  .find(R"("failure":"the exact count passed its budget of 60 s after settling )"
+                        R"(12% of the arrangements; choose the estimate instead"})"),
+              std::string::npos);
 }
 
 }  // namespace

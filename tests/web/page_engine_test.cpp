@@ -107,14 +107,14 @@ const LimitCase limit_cases[] = {
      {{"chiastic", "2 2 3"}, {"method", "closed"}},
      {{"method", "closed needs a simple chiasm (no nonchiastic elements, every count 2)"}}},
     {"closed, simple", {{"chiastic", "2 2 2"}, {"method", "closed"}}, {}},
-    // The page's own exact limit: 95,295,200 arrangements are counted,
-    // 102,918,816 (the least above 10^8 of up to ten counts of 2 to 5) are not.
-    {"exact below the page's limit", exact("3 3 3 3 5"), {}},
-    {"exact above the page's limit",
-     exact("3 5 5 5"),
+    // No cap of the page's own: its time budget decides, up to 2^128
+    // arrangements (about 2.3e21 here), beyond which the count cannot go.
+    {"exact past 2^64 arrangements", exact("2 2 3 2 2 3 2 2 2 3 2 2", "2 3"), {}},
+    {"exact past 2^128 arrangements",
+     exact(copies("4", 20)),
      {{"method",
-       "exact needs 102918816 arrangements, above the exact limit 100000000 "
-       "(about 68.6 s here); use estimate"}}},
+       "exact needs about 7.31776e+72 arrangements, more than a count holds (2^128); use "
+       "estimate"}}},
     // The limit as the page passes it on: at the road's 1260 and one below.
     {"exact at the limit", exact("2 2 3", "2"), {}, 1260},
     {"exact one past the limit",

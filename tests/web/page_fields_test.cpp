@@ -52,7 +52,7 @@ TEST(PageFields, NoOtherNumberOfTexts) {
 TEST(PageFields, OneEngineThreadAndThePagesExactLimit) {
     const Request settings = page_settings();
     EXPECT_EQ(settings.threads, 1);
-    EXPECT_EQ(settings.exact_limit, 100'000'000u);
+    EXPECT_EQ(settings.exact_limit, 0u);  // none: the time budget decides
     EXPECT_EQ(settings.exact_rate, 1.5e6);
     EXPECT_FALSE(settings.exact_limit_adjustable);
     EXPECT_EQ(settings.seed, 1);  // the dialogue's stream

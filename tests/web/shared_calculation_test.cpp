@@ -156,7 +156,8 @@ TEST(SharedCalculation, TheFinishedAnswerIsTheWholeCalculations) {
     };
     for (const PageFields& fields : cases) {
         const std::string whole = calculate_json(fields, page_settings(), {});
-        const std::uint64_t r = std::stoull(value_text(whole, "r"));
+        // A string of digits, past its opening quote.
+        const std::uint64_t r = std::stoull(value_text(whole, "r").substr(1));
         for (const std::vector<std::uint64_t>& runs : {std::vector<std::uint64_t>{r},
                                                        {1, r - 1},
                                                        {r / 3, r / 3, r - 2 * (r / 3)},
@@ -265,7 +266,7 @@ TEST(SharedCalculation, MessagesTheEngineCannotTakeAreFailures) {
                 R"({"reached":1,"rearrangements":100,"depth_distribution":[],"threads":1024})",
                 0.0),
             "K"),
-        "1");
+        "\"1\"");
 }
 
 TEST(SharedCalculation, ARunsProgressIsItsOwn) {
