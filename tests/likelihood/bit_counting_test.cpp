@@ -17,13 +17,6 @@
 namespace chiasm {
 namespace {
 
-// Restores the way in use when a test ends.
-class BitCountingChosen {
-public:
-    explicit BitCountingChosen(BitCounting way) { use_bit_counting(way); }
-    ~BitCountingChosen() { use_bit_counting(best_bit_counting()); }
-};
-
 #if CHIASM_HAS_BIT_COUNT_INSTRUCTION
 TEST(BitCounting, ChosenOnceAsTheCpuAllows) {
     __builtin_cpu_init();
@@ -48,7 +41,7 @@ TEST(BitCounting, BothWaysGiveEveryWindowTheSameBound) {
             for (int hi = lo; hi <= w->s; ++hi) {
                 int bound[2];
                 for (const BitCounting way : {BitCounting::portable, BitCounting::instruction}) {
-                    const BitCountingChosen chosen(way);
+                    const testing::BitCountingChosen chosen(way);
                     bound[static_cast<int>(way)] = nested_pair_bound(*w, lo, hi);
                 }
                 ASSERT_EQ(bound[0], bound[1])
@@ -77,7 +70,7 @@ TEST(BitCounting, BothWaysDecideTheHardestDescriptionsAlike) {
             const int target = reuse ? 27 : 24;
             bool answer[2];
             for (const BitCounting way : {BitCounting::portable, BitCounting::instruction}) {
-                const BitCountingChosen chosen(way);
+                const testing::BitCountingChosen chosen(way);
                 answer[static_cast<int>(way)] = reaches_target(*w, target, reuse);
             }
             ASSERT_EQ(answer[0], answer[1]) << "rearrangement " << i << (reuse ? " reuse" : "");

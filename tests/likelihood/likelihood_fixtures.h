@@ -8,11 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include "likelihood/bit_counting.h"
 #include "likelihood/fast_draw.h"
 #include "likelihood/likelihood.h"
 #include "recording_progress.h"
 
 namespace chiasm::testing {
+
+// Restores the way in use when a test ends.
+class BitCountingChosen {
+public:
+    explicit BitCountingChosen(BitCounting way) { use_bit_counting(way); }
+    ~BitCountingChosen() { use_bit_counting(best_bit_counting()); }
+};
 
 // A small deterministic source for a test's own choices, apart from the
 // generator under test.

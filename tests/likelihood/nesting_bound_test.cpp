@@ -16,13 +16,6 @@
 namespace chiasm {
 namespace {
 
-// Restores the way in use when a test ends.
-class BitCountingChosen {
-public:
-    explicit BitCountingChosen(BitCounting way) { use_bit_counting(way); }
-    ~BitCountingChosen() { use_bit_counting(best_bit_counting()); }
-};
-
 void load_sequence(DecisionWorkspace& w, const std::vector<int>& labels) {
     const testing::GivenRearrangement given(labels);
     Appearances appearances{};
@@ -68,7 +61,7 @@ TEST(WholeNestingBound, AsTheWindowBoundOfTheWholeSequenceAtEveryLength) {
                 ++mirrors;
             }
             for (const BitCounting way : ways) {
-                const BitCountingChosen chosen(way);
+                const testing::BitCountingChosen chosen(way);
                 ASSERT_EQ(whole_nesting_bound(w), expected)
                     << "s " << s << " rearrangement " << i << " elements " << elements << " way "
                     << static_cast<int>(way);
