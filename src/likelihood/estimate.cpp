@@ -179,6 +179,11 @@ constexpr double chunk_seconds = 250e-6;
 // 300 microseconds alone were 7% of the time on 15 cores.
 constexpr std::int64_t sure_after = 16;
 constexpr double sure_factor = 8;
+// Where an estimate keeps its arrangements' decisions, the probe's are
+// mostly searched afresh and the later ones mostly looked up, several times
+// faster; chunks sized on the probe alone then last so little that handing
+// them out held road on 15 cores to 12.6 M/s (20 M/s without the memo).
+constexpr double recalled_chunk_factor = 8;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -227,8 +232,10 @@ FastOutcome run_fast_automatic(const DecisionTask& task, std::int32_t r,
         const double per_rearrangement = elapsed / static_cast<double>(t - 1);
         const std::int64_t left = r - (t - 1);
         if (static_cast<double>(left) * per_rearrangement >= worth) {
+            const double factor =
+                workspace.arrangements.label_bits != 0 ? recalled_chunk_factor : 1.0;
             const auto chunk_size = std::max<std::int64_t>(
-                1, static_cast<std::int64_t>(chunk_seconds / per_rearrangement));
+                1, static_cast<std::int64_t>(factor * chunk_seconds / per_rearrangement));
             OffsetProgress shared(reporter, t - 1);
             const ParallelOutcome outcome =
                 decide_in_parallel(task, static_cast<std::int32_t>(left), chunk_size, cpus - 1,
