@@ -64,7 +64,10 @@ TEST(EstimateSharing, LargeEstimatesShareAndKeepTheirBytes) {
         Chiasm chiasm;
         std::int32_t r;
     };
-    const Case cases[] = {{road.searched_for(3), 100000}, {reuse.searched_for(20, 10), 3000}};
+    // Road keeps its few arrangements' decisions and decides 10^5 in about
+    // 12 ms, which the calling thread may finish alone before the pool's
+    // threads wake on a busy machine: 10^6 takes long enough to be shared.
+    const Case cases[] = {{road.searched_for(3), 1000000}, {reuse.searched_for(20, 10), 3000}};
     for (const Case& c : cases) {
         for (const bool histogram : {false, true}) {
             EstimateOptions automatic;
